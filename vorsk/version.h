@@ -1,0 +1,15 @@
+// The library's identity, printed at start-up.
+#ifndef VORSK_VERSION_H
+#define VORSK_VERSION_H
+
+namespace vorsk {
+
+//! The library banner: a few lines framed above and below by 66 asterisks.
+const char * copyright();
+
+//! The library's version as "major.minor.patch".
+const char * version();
+
+} // namespace vorsk
+
+#endif
