@@ -1,0 +1,194 @@
+#include <vorsk/coach/coach_command.h>
+#include <vorsk/common/player_param.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace vorsk;
+
+namespace {
+
+std::string render(const CoachCommand & com)
+{
+    std::ostringstream os;
+    com.toStr(os);
+    return os.str();
+}
+
+//! Renders a command while capturing what it reports on stderr.
+struct Rendered {
+    std::string text;
+    std::string err;
+};
+
+Rendered renderCaptured(const CoachCommand & com)
+{
+    testing::internal::CaptureStderr();
+    std::string text = render(com);
+    return Rendered { text, testing::internal::GetCapturedStderr() };
+}
+
+int countOf(const std::string & haystack, const std::string & needle)
+{
+    int n = 0;
+    for (std::string::size_type p = haystack.find(needle); p != std::string::npos;
+         p = haystack.find(needle, p + needle.size())) {
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(CoachCommandTest, TextsTypesAndNames)
+{
+    const std::string say_msg = "(freeform \"hello there\")";
+    struct Case {
+        std::shared_ptr<CoachCommand> com;
+        CoachCommand::Type type;
+        const char * name;
+        const char * text;
+    };
+    const std::vector<Case> cases = {
+        { std::make_shared<CoachInitCommand>("VARTEN_base", 14.0, ""), CoachCommand::INIT, "init",
+            "(init VARTEN_base (version 14))" },
+        { std::make_shared<CoachInitCommand>("VARTEN_base", 14.0, "c1"), CoachCommand::INIT, "init",
+            "(init VARTEN_base c1 (version 14))" },
+        { std::make_shared<CoachInitCommand>("T", 13.5, ""), CoachCommand::INIT, "init",
+            "(init T (version 13.5))" },
+        { std::make_shared<CoachByeCommand>(), CoachCommand::BYE, "bye", "(bye)" },
+        { std::make_shared<CoachCheckBallCommand>(), CoachCommand::CHECK_BALL, "check_ball",
+            "(check_ball)" },
+        { std::make_shared<CoachLookCommand>(), CoachCommand::LOOK, "look", "(look)" },
+        { std::make_shared<CoachTeamNamesCommand>(), CoachCommand::TEAM_NAMES, "team_names",
+            "(team_names)" },
+        { std::make_shared<CoachEyeCommand>(true), CoachCommand::EYE, "eye", "(eye on)" },
+        { std::make_shared<CoachEyeCommand>(false), CoachCommand::EYE, "eye", "(eye off)" },
+        { std::make_shared<CoachChangePlayerTypeCommand>(3, 2), CoachCommand::CHANGE_PLAYER_TYPE,
+            "change_player_type", "(change_player_type 3 2)" },
+        { std::make_shared<CoachChangePlayerTypesCommand>(2, 3), CoachCommand::CHANGE_PLAYER_TYPES,
+            "change_player_types", "(change_player_types (2 3))" },
+        { std::make_shared<CoachSayCommand>(say_msg), CoachCommand::SAY, "say",
+            "(say (freeform \"hello there\"))" },
+        { std::make_shared<CoachTeamGraphicCommand>(
+              3u, 7u, std::vector<std::string> { "2 1 1 1", "a c None" }),
+            CoachCommand::TEAM_GRAPHIC, "team_graphic",
+            "(team_graphic (3 7 \"2 1 1 1\" \"a c None\"))" },
+        { std::make_shared<CoachCompressionCommand>(9), CoachCommand::COMPRESSION, "compression",
+            "(compression 9)" },
+        { std::make_shared<CoachDoneCommand>(), CoachCommand::DONE, "done", "(done)" },
+    };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.com->type(), c.type);
+        EXPECT_EQ(c.com->name(), c.name);
+        EXPECT_EQ(render(*c.com), c.text);
+    }
+}
+
+TEST(CoachCommandTest, SayKeepsReferenceToCallersText)
+{
+    std::string msg = "(freeform \"a\")";
+    CoachSayCommand com(msg);
+    msg = "(freeform \"b\")";
+    EXPECT_EQ(render(com), "(say (freeform \"b\"))");
+}
+
+TEST(CoachCommandTest, ChangePlayerTypeRefusesUnknownTypes)
+{
+    const int n = PlayerParam::i().playerTypes();
+    ASSERT_GT(n, 1);
+
+    Rendered last = renderCaptured(CoachChangePlayerTypeCommand(3, n - 1));
+    EXPECT_EQ(last.text, "(change_player_type 3 " + std::to_string(n - 1) + ")");
+    EXPECT_EQ(last.err, "");
+
+    for (int bad : { n, -1 }) {
+        Rendered r = renderCaptured(CoachChangePlayerTypeCommand(3, bad));
+        EXPECT_EQ(r.text, "");
+        EXPECT_EQ(
+            r.err, "CoachChangePlayerTypeCommand: illegal type Id" + std::to_string(bad) + "\n");
+    }
+
+    // The uniform number is the server's business here.
+    EXPECT_EQ(render(CoachChangePlayerTypeCommand(12, 0)), "(change_player_type 12 0)");
+}
+
+TEST(CoachCommandTest, ChangePlayerTypesAddChecksAndOverwrites)
+{
+    const int n = PlayerParam::i().playerTypes();
+
+    testing::internal::CaptureStderr();
+    CoachChangePlayerTypesCommand com(4, 2);
+    com.add(7, 1);
+    com.add(4, 5);
+    com.add(0, 1);
+    com.add(12, 1);
+    com.add(5, n);
+    com.add(5, -1);
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    const std::vector<std::pair<int, int>> expected = { { 4, 5 }, { 7, 1 } };
+    EXPECT_EQ(com.types(), expected);
+    EXPECT_EQ(err,
+        "CoachChangePlayerTypesCommand::add() unum 4 is already registered. overwritten.\n"
+        "CoachChangePlayerTypesCommand::add() Illegal player number 0\n"
+        "CoachChangePlayerTypesCommand::add() Illegal player number 12\n"
+        "CoachChangePlayerTypesCommand::add() Illegal player type id "
+            + std::to_string(n)
+            + "\n"
+              "CoachChangePlayerTypesCommand::add() Illegal player type id -1\n");
+    EXPECT_EQ(render(com), "(change_player_types (4 5)(7 1))");
+}
+
+TEST(CoachCommandTest, ChangePlayerTypesFromList)
+{
+    CoachChangePlayerTypesCommand com({ { 2, 3 }, { 5, 6 }, { 13, 1 } });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(render(com), "(change_player_types (2 3)(5 6))");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(CoachCommandTest, EmptyChangePlayerTypesRendersNothing)
+{
+    testing::internal::CaptureStderr();
+    CoachChangePlayerTypesCommand com(0, 1); // refused: nothing left in the list
+    testing::internal::GetCapturedStderr();
+
+    Rendered r = renderCaptured(com);
+    EXPECT_EQ(r.text, "");
+    EXPECT_EQ(r.err, "CoachChangePlayerTypesCommand::toStr()  Empty data!\n");
+}
+
+TEST(CoachCommandTest, TeamGraphicCutsToEightByEight)
+{
+    const std::vector<std::string> lines(10, std::string("abcdefghijkl"));
+    testing::internal::CaptureStderr();
+    CoachTeamGraphicCommand com(1u, 2u, lines);
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(com.xpmLines().size(), 8u);
+    for (const std::string & l : com.xpmLines()) {
+        EXPECT_EQ(l, "abcdefgh");
+    }
+    EXPECT_EQ(countOf(err, "team_graphic: xpm over flow\n"), 1);
+    EXPECT_EQ(countOf(err, "team_graphic: xpm line over flow\n"), 8);
+    EXPECT_EQ(err.rfind("team_graphic: xpm over flow\n", 0), 0u); // the line count first
+
+    std::string expected = "(team_graphic (1 2";
+    for (int k = 0; k < 8; ++k) {
+        expected += " \"abcdefgh\"";
+    }
+    expected += "))";
+    EXPECT_EQ(render(com), expected);
+
+    // Exactly 8 lines of exactly 8 characters pass untouched and silently.
+    testing::internal::CaptureStderr();
+    CoachTeamGraphicCommand full(0u, 0u, std::vector<std::string>(8, "12345678"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(full.xpmLines(), std::vector<std::string>(8, "12345678"));
+}

@@ -1,0 +1,139 @@
+#include <vorsk/coach/coach_command.h>
+
+#include <vorsk/common/player_param.h>
+#include <vorsk/types.h>
+
+#include <algorithm>
+#include <iostream>
+
+namespace vorsk {
+
+namespace {
+
+bool isLegalUnum(const int unum)
+{
+    return 1 <= unum && unum <= MAX_PLAYER;
+}
+
+//! The server numbers its types from 0; the player parameters say how many there are.
+bool isLegalPlayerType(const int type)
+{
+    return 0 <= type && type < PlayerParam::i().playerTypes();
+}
+
+} // namespace
+
+CoachInitCommand::CoachInitCommand(
+    const std::string & team_name, const double & version, const std::string & coach_name)
+    : M_team_name(team_name)
+    , M_version(version)
+    , M_coach_name(coach_name)
+{
+}
+
+std::ostream & CoachInitCommand::toStr(std::ostream & to) const
+{
+    to << "(init " << M_team_name;
+    if (!M_coach_name.empty()) {
+        to << ' ' << M_coach_name;
+    }
+    return to << " (version " << M_version << "))";
+}
+
+std::ostream & CoachChangePlayerTypeCommand::toStr(std::ostream & to) const
+{
+    if (!isLegalPlayerType(M_type)) {
+        std::cerr << "CoachChangePlayerTypeCommand: illegal type Id" << M_type << std::endl;
+        return to;
+    }
+    return to << "(change_player_type " << M_unum << ' ' << M_type << ')';
+}
+
+CoachChangePlayerTypesCommand::CoachChangePlayerTypesCommand(const int unum, const int type)
+{
+    add(unum, type);
+}
+
+CoachChangePlayerTypesCommand::CoachChangePlayerTypesCommand(
+    const std::vector<PlayerTypePair> & types)
+{
+    M_types.reserve(types.size());
+    for (const PlayerTypePair & p : types) {
+        add(p.first, p.second);
+    }
+}
+
+void CoachChangePlayerTypesCommand::add(const int unum, const int type)
+{
+    if (!isLegalUnum(unum)) {
+        std::cerr << "CoachChangePlayerTypesCommand::add() Illegal player number " << unum
+                  << std::endl;
+        return;
+    }
+    if (!isLegalPlayerType(type)) {
+        std::cerr << "CoachChangePlayerTypesCommand::add() Illegal player type id " << type
+                  << std::endl;
+        return;
+    }
+
+    auto it = std::find_if(M_types.begin(), M_types.end(),
+        [unum](const PlayerTypePair & p) { return p.first == unum; });
+    if (it != M_types.end()) {
+        std::cerr << "CoachChangePlayerTypesCommand::add() unum " << unum
+                  << " is already registered. overwritten." << std::endl;
+        it->second = type;
+        return;
+    }
+    M_types.emplace_back(unum, type);
+}
+
+std::ostream & CoachChangePlayerTypesCommand::toStr(std::ostream & to) const
+{
+    // The number of types may have shrunk since the pairs were added, so check again; a
+    // list with no pair left is as empty as one that never had any.
+    const bool any_legal
+        = std::any_of(M_types.begin(), M_types.end(), [](const PlayerTypePair & p) {
+              return isLegalUnum(p.first) && isLegalPlayerType(p.second);
+          });
+    if (!any_legal) {
+        std::cerr << "CoachChangePlayerTypesCommand::toStr()  Empty data!" << std::endl;
+        return to;
+    }
+
+    to << "(change_player_types ";
+    for (const PlayerTypePair & p : M_types) {
+        if (isLegalUnum(p.first) && isLegalPlayerType(p.second)) {
+            to << '(' << p.first << ' ' << p.second << ')';
+        }
+    }
+    return to << ')';
+}
+
+CoachTeamGraphicCommand::CoachTeamGraphicCommand(
+    const unsigned int x, const unsigned int y, const std::vector<std::string> & xpm_lines)
+    : M_x(x)
+    , M_y(y)
+    , M_xpm_lines(xpm_lines)
+{
+    if (M_xpm_lines.size() > MAX_LINES) {
+        std::cerr << "team_graphic: xpm over flow" << std::endl;
+        M_xpm_lines.resize(MAX_LINES);
+    }
+    for (std::string & line : M_xpm_lines) {
+        if (line.length() > MAX_LINE_LENGTH) {
+            std::cerr << "team_graphic: xpm line over flow" << std::endl;
+            line.resize(MAX_LINE_LENGTH);
+        }
+    }
+}
+
+std::ostream & CoachTeamGraphicCommand::toStr(std::ostream & to) const
+{
+    to << "(team_graphic (" << M_x << ' ' << M_y;
+    for (const std::string & line : M_xpm_lines) {
+        to << " \"" << line << '"';
+    }
+    return to << "))";
+}
+
+} // namespace vorsk

@@ -1,0 +1,54 @@
+#include <vorsk/common/player_param.h>
+
+namespace vorsk {
+
+PlayerParam::PlayerParam()
+{
+    setDefaultParam();
+}
+
+PlayerParam::~PlayerParam() = default;
+
+PlayerParam & PlayerParam::instance()
+{
+    static PlayerParam s_instance;
+    return s_instance;
+}
+
+void PlayerParam::setDefaultParam()
+{
+    M_player_types = DEFAULT_PLAYER_TYPES;
+    M_subs_max = DEFAULT_SUBS_MAX;
+    M_pt_max = DEFAULT_PT_MAX;
+    M_allow_mult_default_type = DEFAULT_ALLOW_MULT_DEFAULT_TYPE;
+
+    M_player_speed_max_delta_min = DEFAULT_PLAYER_SPEED_MAX_DELTA_MIN;
+    M_player_speed_max_delta_max = DEFAULT_PLAYER_SPEED_MAX_DELTA_MAX;
+    M_stamina_inc_max_delta_factor = DEFAULT_STAMINA_INC_MAX_DELTA_FACTOR;
+    M_player_decay_delta_min = DEFAULT_PLAYER_DECAY_DELTA_MIN;
+    M_player_decay_delta_max = DEFAULT_PLAYER_DECAY_DELTA_MAX;
+    M_inertia_moment_delta_factor = DEFAULT_INERTIA_MOMENT_DELTA_FACTOR;
+    M_dash_power_rate_delta_min = DEFAULT_DASH_POWER_RATE_DELTA_MIN;
+    M_dash_power_rate_delta_max = DEFAULT_DASH_POWER_RATE_DELTA_MAX;
+    M_player_size_delta_factor = DEFAULT_PLAYER_SIZE_DELTA_FACTOR;
+    M_kickable_margin_delta_min = DEFAULT_KICKABLE_MARGIN_DELTA_MIN;
+    M_kickable_margin_delta_max = DEFAULT_KICKABLE_MARGIN_DELTA_MAX;
+    M_kick_rand_delta_factor = DEFAULT_KICK_RAND_DELTA_FACTOR;
+    M_extra_stamina_delta_min = DEFAULT_EXTRA_STAMINA_DELTA_MIN;
+    M_extra_stamina_delta_max = DEFAULT_EXTRA_STAMINA_DELTA_MAX;
+    M_effort_max_delta_factor = DEFAULT_EFFORT_MAX_DELTA_FACTOR;
+    M_effort_min_delta_factor = DEFAULT_EFFORT_MIN_DELTA_FACTOR;
+
+    M_random_seed = DEFAULT_RANDOM_SEED;
+
+    M_new_dash_power_rate_delta_min = DEFAULT_NEW_DASH_POWER_RATE_DELTA_MIN;
+    M_new_dash_power_rate_delta_max = DEFAULT_NEW_DASH_POWER_RATE_DELTA_MAX;
+    M_new_stamina_inc_max_delta_factor = DEFAULT_NEW_STAMINA_INC_MAX_DELTA_FACTOR;
+    M_kick_power_rate_delta_min = DEFAULT_KICK_POWER_RATE_DELTA_MIN;
+    M_kick_power_rate_delta_max = DEFAULT_KICK_POWER_RATE_DELTA_MAX;
+    M_foul_detect_probability_delta_factor = DEFAULT_FOUL_DETECT_PROBABILITY_DELTA_FACTOR;
+    M_catchable_area_l_stretch_min = DEFAULT_CATCHABLE_AREA_L_STRETCH_MIN;
+    M_catchable_area_l_stretch_max = DEFAULT_CATCHABLE_AREA_L_STRETCH_MAX;
+}
+
+} // namespace vorsk
