@@ -1,0 +1,209 @@
+#include <vorsk/param/cmd_line_parser.h>
+#include <vorsk/param/param_map.h>
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using vorsk::BoolSwitch;
+using vorsk::CmdLineParser;
+using vorsk::NegateSwitch;
+using vorsk::ParamMap;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+CmdLineParser fromArgv(const Strings & args)
+{
+    std::vector<const char *> argv = { "sample_coach" };
+    for (const std::string & a : args) {
+        argv.push_back(a.c_str());
+    }
+    return CmdLineParser(static_cast<int>(argv.size()), argv.data());
+}
+
+Strings remaining(const CmdLineParser & parser)
+{
+    return Strings(parser.args().begin(), parser.args().end());
+}
+
+const std::string BAD_CAST
+    = "bad lexical cast: source type value could not be interpreted as target";
+
+} // namespace
+
+TEST(CmdLineParserTokens, SplitsOnlyOptionAssignments)
+{
+    const std::vector<std::pair<Strings, Strings>> cases = {
+        { { "--port=6001" }, { "--port", "6001" } },
+        { { "-p=6001" }, { "-p", "6001" } },
+        { { "--x=-5" }, { "--x", "-5" } },
+        { { "--a=b=c" }, { "--a", "b=c" } },
+        { { "--name=" }, { "--name=" } },
+        { { "key=value" }, { "key=value" } },
+        { { "=x" }, { "=x" } },
+        { { "=" }, {} },
+        { { "a", "=", "b" }, { "a", "b" } },
+        { { "-'a=b'" }, { "-'a=b'" } },
+        { { "--\"t=1\"" }, { "--\"t=1\"" } },
+        { { "--team='a b'" }, { "--team", "'a b'" } },
+        { { "--help", "off", "--port", "6001" }, { "--help", "off", "--port", "6001" } },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.first));
+        EXPECT_EQ(remaining(fromArgv(c.first)), c.second);
+    }
+
+    // Given tokens are taken as they are.
+    const CmdLineParser given(std::list<std::string> { "--port=6001", "=" });
+    EXPECT_EQ(remaining(given), (Strings { "--port=6001", "=" }));
+}
+
+namespace {
+
+//! The options one parse sees, reset for every case.
+struct Options {
+    int port = 6000;
+    double ratio = 0.5;
+    bool verbose = false;
+    bool help = false;
+    bool quiet_off = true;
+    std::string team = "none";
+    ParamMap map { "Options" };
+
+    Options()
+    {
+        map.add()("port", "p", &port, "")("ratio", "r", &ratio, "")("verbose", "v", &verbose, "")(
+            "help", "h", BoolSwitch(&help), "")("quiet", "q", NegateSwitch(&quiet_off), "")(
+            "team", "t", &team, "");
+    }
+};
+
+struct ParseCase {
+    Strings argv;
+    bool result;
+    Strings left;
+    Strings positional;
+    std::string error;
+    int port;
+    bool help;
+};
+
+} // namespace
+
+TEST(CmdLineParserParse, OneMapTakesItsOptionsAndLeavesTheRest)
+{
+    const std::vector<ParseCase> cases = {
+        { { "--port", "6001", "-h" }, true, {}, {}, "", 6001, true },
+        { { "--help", "off" }, false, { "off" }, { "off" }, "", 6000, true },
+        { { "--help=off" }, false, { "off" }, { "off" }, "", 6000, true },
+        { { "--x=-5", "--port=-5" }, false, { "--x", "-5" }, {}, "", -5, false },
+        { { "-p", "-7" }, true, {}, {}, "", -7, false },
+        { { "--port" }, false, { "--port" }, {},
+            "***ERROR*** CmdLineParser. No value for [--port]\n", 6000, false },
+        { { "-p" }, false, { "-p" }, {}, "***ERROR*** CmdLineParser. No value for [--p]\n", 6000,
+            false },
+        { { "-p", "abc" }, false, { "-p", "abc" }, { "abc" },
+            BAD_CAST + "  [abc]\n***ERROR*** CmdLineParser. Invalid value. name=[p] value=[abc]\n",
+            6000, false },
+        // An option-like value that fails is then tried as an option itself.
+        { { "--port", "-p", "7" }, false, { "--port" }, {},
+            BAD_CAST + "  [-p]\n***ERROR*** CmdLineParser. Invalid value. name=[port] value=[-p]\n",
+            7, false },
+        { { "--", "-", "file" }, false, { "--", "-", "file" }, { "-", "file" },
+            "***ERROR*** CmdLineParser. Empty parameter name\n", 6000, false },
+        { { "--unknown", "3", "-h", "x" }, false, { "--unknown", "3", "x" }, { "3", "x" }, "", 6000,
+            true },
+        // A switch never takes the next token.
+        { { "-h", "--port", "1", "-p", "2" }, true, {}, {}, "", 2, true },
+    };
+    for (const ParseCase & c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.argv));
+        Options o;
+        CmdLineParser parser = fromArgv(c.argv);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(parser.parse(o.map), c.result);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.error);
+        EXPECT_EQ(remaining(parser), c.left);
+        EXPECT_EQ(parser.positionalOptions(), c.positional);
+        EXPECT_EQ(parser.failed(), c.left.size() != c.positional.size());
+        EXPECT_EQ(o.port, c.port);
+        EXPECT_EQ(o.help, c.help);
+    }
+}
+
+TEST(CmdLineParserParse, BoolValuesAndNegatedSwitches)
+{
+    struct Case {
+        Strings argv;
+        bool verbose;
+        bool quiet_off;
+        bool failed;
+    };
+    const std::vector<Case> cases = {
+        { { "--verbose", "yes" }, true, true, false },
+        { { "-v", "on", "-q" }, true, false, false },
+        // Case-sensitive: "--verbose" and "Yes" are both left over.
+        { { "--verbose", "Yes" }, false, true, true },
+        // An empty value fails without the bool message.
+        { { "--verbose", "" }, false, true, true },
+    };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.argv));
+        Options o;
+        CmdLineParser parser = fromArgv(c.argv);
+        testing::internal::CaptureStderr();
+        parser.parse(o.map);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(o.verbose, c.verbose);
+        EXPECT_EQ(o.quiet_off, c.quiet_off);
+        EXPECT_EQ(parser.failed(), c.failed);
+        if (c.argv.size() == 2 && c.argv[1] == "") {
+            EXPECT_EQ(err, "***ERROR*** CmdLineParser. Invalid value. name=[verbose] value=[]\n");
+        }
+    }
+}
+
+TEST(CmdLineParserParse, SeveralMapsInTurn)
+{
+    bool help = false;
+    std::string config;
+    ParamMap system("System options");
+    system.add()("help", "", BoolSwitch(&help), "")("coach-config", "", &config, "");
+
+    Options coach;
+    CmdLineParser parser = fromArgv({ "--port=6100", "--coach-config", "c.conf", "-p", "6200",
+        "extra", "--bogus", "-t", "Lefties", "--help" });
+
+    EXPECT_FALSE(parser.parse(system));
+    EXPECT_TRUE(help);
+    EXPECT_EQ(config, "c.conf");
+    EXPECT_TRUE(parser.failed()); // coach options not taken yet
+
+    EXPECT_FALSE(parser.parse(coach.map));
+    EXPECT_EQ(coach.port, 6200); // the later occurrence wins
+    EXPECT_EQ(coach.team, "Lefties");
+    EXPECT_EQ(remaining(parser), (Strings { "extra", "--bogus" }));
+    EXPECT_EQ(parser.positionalOptions(), (Strings { "extra" }));
+    EXPECT_TRUE(parser.failed());
+
+    EXPECT_EQ(
+        parser.parsedOptionNames(), (Strings { "coach-config", "help", "port", "port", "team" }));
+    EXPECT_EQ(parser.count("port"), 2u); // counted by long name though typed as -p once
+    EXPECT_EQ(parser.count("team"), 1u);
+    EXPECT_EQ(parser.count("t"), 0u);
+
+    std::ostringstream os;
+    parser.print(os);
+    EXPECT_EQ(os.str(), "extra --bogus ");
+
+    // Only positional tokens left: not a failure.
+    CmdLineParser clean = fromArgv({ "--port", "1", "logfile" });
+    Options again;
+    EXPECT_FALSE(clean.parse(again.map));
+    EXPECT_FALSE(clean.failed());
+}

@@ -1,0 +1,138 @@
+#include <vorsk/param/cmd_line_parser.h>
+
+#include <vorsk/param/param_map.h>
+
+#include <algorithm>
+#include <iostream>
+#include <iterator>
+
+namespace vorsk {
+
+namespace {
+
+bool isLongOption(const std::string & token)
+{
+    return token.compare(0, 2, "--") == 0;
+}
+
+//! "-x" and longer; a lone "-" is an ordinary argument (e.g. standard input).
+bool isShortOption(const std::string & token)
+{
+    return token.size() >= 2 && token[0] == '-';
+}
+
+/*!
+  "--name=value" and "-n=value" become two tokens. Anything else stays whole: no '=' at a
+  splittable place, not an option, or a quote before the '=' (the '=' belongs to a quoted
+  text, not to the option syntax).
+*/
+void tokenise(const std::string & arg, std::list<std::string> & tokens)
+{
+    if (arg == "=") {
+        return;
+    }
+    const std::string::size_type pos = arg.find('=');
+    if (pos == std::string::npos || pos == 0 || pos == arg.size() - 1 || arg[0] != '-'
+        || arg.find_first_of("'\"") < pos) {
+        tokens.push_back(arg);
+        return;
+    }
+    tokens.push_back(arg.substr(0, pos));
+    tokens.push_back(arg.substr(pos + 1));
+}
+
+} // namespace
+
+CmdLineParser::CmdLineParser(const int argc, const char * const * argv)
+{
+    for (int i = 1; argv && i < argc; ++i) {
+        if (argv[i]) {
+            tokenise(argv[i], M_args);
+        }
+    }
+}
+
+CmdLineParser::CmdLineParser(const std::list<std::string> & args)
+    : M_args(args)
+{
+}
+
+bool CmdLineParser::parse(ParamMap & param_map)
+{
+    auto it = M_args.begin();
+    while (it != M_args.end()) {
+        std::string name;
+        ParamPtr param;
+        if (isLongOption(*it)) {
+            name = it->substr(2);
+            param = param_map.findLongName(name);
+        } else if (isShortOption(*it)) {
+            name = it->substr(1);
+            param = param_map.findShortName(name);
+        } else {
+            ++it;
+            continue;
+        }
+
+        if (name.empty()) {
+            std::cerr << "***ERROR*** CmdLineParser. Empty parameter name" << std::endl;
+            ++it;
+            continue;
+        }
+
+        if (!param) {
+            // Left for another map.
+            ++it;
+            continue;
+        }
+
+        if (param->isSwitch()) {
+            param->analyze("");
+            it = M_args.erase(it);
+            M_parsed_option_names.push_back(param->longName());
+            continue;
+        }
+
+        const auto value = std::next(it);
+        if (value == M_args.end()) {
+            std::cerr << "***ERROR*** CmdLineParser. No value for [--" << name << "]" << std::endl;
+            ++it;
+            continue;
+        }
+
+        // The next token is the value whatever it looks like, so "-5" works.
+        if (param->analyze(*value)) {
+            it = M_args.erase(it, std::next(value));
+            M_parsed_option_names.push_back(param->longName());
+        } else {
+            std::cerr << "***ERROR*** CmdLineParser. Invalid value. name=[" << name << "] value=["
+                      << *value << "]" << std::endl;
+            ++it;
+        }
+    }
+
+    M_positional_options.clear();
+    for (const std::string & token : M_args) {
+        if (!isLongOption(token) && !isShortOption(token)) {
+            M_positional_options.push_back(token);
+        }
+    }
+
+    return M_args.empty();
+}
+
+std::size_t CmdLineParser::count(const std::string & long_name) const
+{
+    return static_cast<std::size_t>(
+        std::count(M_parsed_option_names.begin(), M_parsed_option_names.end(), long_name));
+}
+
+std::ostream & CmdLineParser::print(std::ostream & os) const
+{
+    for (const std::string & token : M_args) {
+        os << token << ' ';
+    }
+    return os << std::flush;
+}
+
+} // namespace vorsk
