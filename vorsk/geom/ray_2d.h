@@ -62,15 +62,15 @@ public:
     Vector2D intersection(const Ray2D & other) const
     {
         const Vector2D sol = intersection(other.line());
-        if (!sol.isValid() || !other.ahead(sol)) {
+        if (!sol.isValid() || !other.isAhead(sol)) {
             return Vector2D::INVALIDATED;
         }
         return sol;
     }
 
-private:
-    //! Not behind the origin, with the tolerance of the vector type for computed points.
-    bool ahead(const Vector2D & p) const
+    //! For a point on the ray's line: not behind the origin (computed points get the vector
+    //! tolerance).
+    bool isAhead(const Vector2D & p) const
     {
         return (p - M_origin).innerProduct(Vector2D::polar2vector(1.0, M_direction))
             > -Vector2D::EPSILON;

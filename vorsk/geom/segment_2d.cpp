@@ -1,4 +1,5 @@
 #include <vorsk/geom/segment_2d.h>
+#include <vorsk/geom/triangle_2d.h>
 
 #include <algorithm>
 
@@ -8,7 +9,7 @@ namespace {
 
 double area(const Vector2D & a, const Vector2D & b, const Vector2D & c)
 {
-    return (a.x - c.x) * (b.y - c.y) + (b.x - c.x) * (c.y - a.y);
+    return Triangle2D::double_signed_area(a, b, c);
 }
 
 bool between(const double a, const double v, const double b)
