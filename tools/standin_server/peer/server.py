@@ -1,0 +1,284 @@
+"""Sockets, timing and fault injection around one match.
+
+The coach registers on the well-known port; everything after that (the init reply too)
+comes from a fresh port, so a coach that does not follow the sender port is noticed.
+"""
+
+import errno
+import random
+import select
+import socket
+import time
+
+from .coachlink import CoachLink, parse_init, command_kind
+from .match import Match
+from .params import ServerParams
+from .scorecard import Scorecard
+from .wire import deflate_datagram, encode_message, inflate_datagram, split_command
+
+MISSED_THINKS_BEFORE_GIVING_UP = 20
+
+
+class TrafficLog:
+    def __init__(self, path):
+        self.file = open(path, "w", encoding="latin-1", errors="replace") if path else None
+        self.start = time.monotonic()
+
+    def write(self, direction, text):
+        if self.file:
+            self.file.write("%9.3f %s %s\n" % (time.monotonic() - self.start, direction,
+                                               text.replace("\0", "\\0").rstrip("\n")))
+            self.file.flush()
+            self.file.flush()
+
+    def close(self):
+        if self.file:
+            self.file.close()
+
+
+class StandinServer:
+    def __init__(self, scenario, host="127.0.0.1", port=0, params_file=None, log_path=None):
+        self.sc = scenario
+        overrides = dict(scenario["server_param"])
+        overrides.setdefault("half_time", scenario["half_time"])
+        overrides.setdefault("synch_mode", bool(scenario["synchronous"]))
+        self.params = ServerParams(params_file, overrides, scenario["player_param"])
+        self.card = Scorecard(scenario)
+        self.match = Match(scenario, self.params, self.card)
+        self.link = CoachLink(self.match, self.params, self.card, scenario["synchronous"])
+        self.log = TrafficLog(log_path)
+        self.fault_rng = random.Random(scenario["seed"] * 31 + 5)
+        self.faults = sorted(scenario["faults"], key=lambda f: f["cycle"])
+        self.held_back = []
+        self.reg = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.reg.bind((host, port))
+        self.reg.setblocking(False)
+        self.host = host
+        self.port = self.reg.getsockname()[1]
+        self.coach = None
+        self.coach_addr = None
+        self.coach_gone = False
+        self.silent = False
+
+    # ---- sending -----------------------------------------------------------------------
+    def _frame(self, text, level, nul=True):
+        data = encode_message(text, nul)
+        return data if level is None else deflate_datagram(data, level)
+
+    def _send_raw(self, data, note):
+        self.log.write(">", note)
+        try:
+            self.coach.send(data)
+        except OSError as exc:
+            if exc.errno in (errno.ECONNREFUSED, errno.EPIPE):
+                self.coach_gone = True
+
+    def send(self, text, level="current"):
+        if self.silent or self.coach is None:
+            return
+        level = self.link.level if level == "current" else level
+        self._send_raw(self._frame(text, level), text)
+
+    # ---- receiving ---------------------------------------------------------------------
+    def poll(self, timeout):
+        """Wait up to `timeout` seconds for datagrams; handle every pending one and return
+        as soon as something was handled."""
+        socks = [self.reg] + ([self.coach] if self.coach else [])
+        ready, _, _ = select.select(socks, [], [], max(0.0, timeout))
+        for sock in ready:
+            self._drain(sock)
+
+    def wait_until(self, deadline, stop=lambda: False):
+        """Handle datagrams until the deadline or until `stop()` holds."""
+        while not stop():
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                return
+            self.poll(remaining)
+
+    def _drain(self, sock):
+        while True:
+            try:
+                data, addr = sock.recvfrom(65536)
+            except BlockingIOError:
+                return
+            except OSError as exc:
+                if exc.errno == errno.ECONNREFUSED:
+                    self.coach_gone = True
+                return
+            if sock is self.reg:
+                self._registration(data, addr)
+            else:
+                self._command(data)
+
+    def _registration(self, data, addr):
+        text, _ = split_command(data)
+        self.log.write("<reg", text)
+        if self.coach is not None:
+            # A registered coach that keeps writing to the well-known port has not
+            # followed the server to its fresh port.
+            if addr == self.coach_addr:
+                self.card.counters["to_wellknown_port_after_init"] += 1
+            reply = "(error already_have_coach)" if text.startswith("(init") else "(error illegal_command_form)"
+            self.reg.sendto(encode_message(reply), addr)
+            return
+        side, refusal, version, coach_name = parse_init(text, self.match.names)
+        if refusal:
+            self.card.registration["refused"].append({"command": text[:160], "reply": refusal})
+            self.reg.sendto(encode_message(refusal), addr)
+            return
+        self.coach = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.coach.bind((self.host, 0))
+        self.coach.connect(addr)
+        self.coach.setblocking(False)
+        self.coach_addr = addr
+        self.match.coach_side = side
+        self.card.registration.update({"registered": True, "team": self.match.names[side],
+                                       "side": side, "version": version,
+                                       "coach_name": coach_name})
+        self.send("(init %s ok)" % side)
+        for message in self.params.messages():
+            self.send(message)
+
+    def _command(self, data):
+        if self.link.level is not None:
+            plain = inflate_datagram(data)
+            if plain is None:
+                # A plain datagram after compression was agreed is lost, as on the server.
+                self.card.counters["undecodable_datagrams"] += 1
+                self.log.write("<", "<undecodable %d bytes>" % len(data))
+                return
+            data = plain
+        text, nul = split_command(data)
+        self.log.write("<", text)
+        if self.silent:
+            self.card.counters["ignored_while_silent"] += 1
+            self.card.note_command(command_kind(text))
+            return
+        for reply, level in self.link.handle(text, nul):
+            self.send(reply, level)
+
+    # ---- faults ------------------------------------------------------------------------
+    def _due_faults(self, cycle):
+        due = []
+        while self.faults and self.faults[0]["cycle"] <= cycle:
+            due.append(self.faults.pop(0))
+        return due
+
+    def _garbage(self, count):
+        for _ in range(count):
+            if self.fault_rng.random() < 0.5:
+                n = self.fault_rng.randint(1, 200)
+                data = bytes(self.fault_rng.randrange(256) for _ in range(n))
+            else:
+                data = self.fault_rng.choice([b"(", b"((((((", b")", b"(see_global", b"(hear",
+                                              b"(hear x y z)", b"(see_global abc)", b"\x00",
+                                              b"(ok", b"(change_player_type", b""])
+            self._send_raw(data, "<garbage %d bytes>" % len(data))
+
+    # ---- the match ---------------------------------------------------------------------
+    def _send_step(self, out, faults):
+        kinds = {f["type"] for f in faults}
+        for fault in faults:
+            self.card.note_fault(out.cycle, out.stopped, fault)
+        if "silence" in kinds:
+            return
+        if "garbage" in kinds:
+            self._garbage(max(f.get("count", 3) for f in faults if f["type"] == "garbage"))
+        if self.link.eye:
+            if "out_of_order" in kinds:
+                self.held_back.append(out.see)
+            else:
+                if "truncated" in kinds:
+                    cut = self.fault_rng.randint(10, max(11, len(out.see) // 2))
+                    data = self._frame(out.see, self.link.level, nul=False)
+                    self._send_raw(data[:cut], out.see[:cut] + "<truncated>")
+                else:
+                    self.send(out.see)
+                if "duplicate" in kinds:
+                    self.send(out.see)
+                for held in self.held_back:
+                    self.send(held)
+                self.held_back = []
+        for i, hear in enumerate(out.hears):
+            if i == 0 and "nul_cut" in kinds:
+                data = self._frame(hear + "\0junk after the terminator)", self.link.level)
+                self._send_raw(data, hear + "\\0junk")
+            else:
+                self.send(hear)
+        for event in out.events:
+            self.send(event)
+
+    def _silence(self, fault):
+        """The server falls silent: nothing is sent and commands go unanswered."""
+        self.silent = True
+        limit = float("inf") if fault.get("forever") else fault["seconds"]
+        end = time.monotonic() + min(limit, self.sc["end_after_silence_s"])
+        self.wait_until(end, lambda: self.coach_gone or self.link.bye)
+        self.silent = False
+        return bool(fault.get("forever"))
+
+    def _wait_for_coach(self):
+        deadline = time.monotonic() + self.sc["connect_timeout_s"]
+        self.wait_until(deadline, lambda: self.coach is not None)
+        return self.coach is not None
+
+    def _pace(self, missed):
+        """Between two steps: in synchronous mode wait for "(done)" after a "(think)", else
+        keep the cycle's real-time pace. Returns the updated count of missed thinks."""
+        cycle_s = self.sc["cycle_ms"] / 1000.0
+        start = time.monotonic()
+        if self.sc["synchronous"] and self.link.eye:
+            self.link.done_pending = False
+            self.send("(think)")
+            self.card.sync["thinks"] += 1
+            if missed >= MISSED_THINKS_BEFORE_GIVING_UP:
+                self.wait_until(start + cycle_s)
+            else:
+                deadline = start + self.sc["think_timeout_ms"] / 1000.0
+                self.wait_until(deadline, lambda: self.link.done_pending or self.coach_gone
+                                or self.link.bye)
+            if self.link.done_pending:
+                self.card.sync["dones_in_time"] += 1
+                return 0
+            if self.link.bye or self.coach_gone:
+                return missed
+            self.card.sync["missed_thinks"] += 1
+            return missed + 1
+        self.wait_until(start + cycle_s)
+        return missed
+
+    def run(self):
+        """Play the match; returns the scorecard as a dict."""
+        if not self._wait_for_coach():
+            return self._finish("no_coach")
+        missed = 0
+        reason = "time_over"
+        while not self.match.finished:
+            if self.link.bye:
+                reason = "bye"
+                break
+            if self.coach_gone:
+                reason = "coach_gone"
+                break
+            out = self.match.step()
+            faults = self._due_faults(out.cycle)
+            silence = next((f for f in faults if f["type"] == "silence"), None)
+            self._send_step(out, faults)
+            if silence and self._silence(silence):
+                reason = "silence"
+                break
+            missed = self._pace(missed)
+        if reason == "time_over":
+            # Give the coach a moment to say goodbye after the last announcement.
+            self.wait_until(time.monotonic() + 1.0, lambda: self.link.bye or self.coach_gone)
+            reason = "bye" if self.link.bye else "time_over"
+        return self._finish(reason)
+
+    def _finish(self, reason):
+        self.log.close()
+        result = self.card.to_dict(self.match, self.link, reason)
+        for sock in (self.reg, self.coach):
+            if sock:
+                sock.close()
+        return result

@@ -1,0 +1,169 @@
+"""The movement model: what the coach's type analysis relies on must hold in the printed
+global view, and disturbances must be the only exceptions."""
+
+import math
+import random
+import re
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+
+from peer.params import ServerParams  # noqa: E402
+from peer.world import World, disc_noise, dist  # noqa: E402
+
+_ENTRY = re.compile(r'\(\(p "([^"]+)" (\d+)(?: goalie)?\)((?: [^\s)]+){6})([^)]*)\)')
+
+
+def parse_view(text):
+    """{(team, unum): (x, y, vx, vy, body, flags)} from the printed view."""
+    out = {}
+    for m in _ENTRY.finditer(text):
+        nums = [float(v) for v in m.group(3).split()]
+        out[(m.group(1), int(m.group(2)))] = tuple(nums) + (m.group(4).split(),)
+    return out
+
+
+def half_unit(value):
+    """Half a unit of the sixth significant digit of a printed value."""
+    if value == 0.0:
+        return 0.0
+    return 0.5 * 10.0 ** (math.floor(math.log10(abs(value))) - 5)
+
+
+def make_world(seed=5, types=None):
+    params = ServerParams()
+    world = World(params, random.Random(seed))
+    world.place_for_kick_off("l")
+    for i, p in enumerate(world.players):
+        world.substitute(p, params.types[(types or {}).get(p.key, i % len(params.types))])
+    return params, world
+
+
+class Movement(unittest.TestCase):
+    def test_velocity_is_decay_times_the_printed_move_for_undisturbed_players(self):
+        params, world = make_world()
+        names = {"l": "L", "r": "R"}
+        before = parse_view(world.view_body(names))
+        checked = disturbed = other_type_fits = 0
+        for cycle in range(1, 400):
+            world.simulate(cycle, "play_on", None)
+            now = parse_view(world.view_body(names))
+            for p in world.on_field():
+                key = (names[p.side], p.unum)
+                x0, y0 = before[key][:2]
+                x1, y1, vx, vy = now[key][:4]
+                if p.disturbed:
+                    disturbed += 1
+                    continue
+                d = p.type.decay
+                for v, a, b in ((vx, x0, x1), (vy, y0, y1)):
+                    slack = d * (half_unit(a) + half_unit(b)) + half_unit(v) + 1e-12
+                    self.assertLessEqual(abs(v - d * (b - a)), slack, (cycle, key))
+                    checked += 1
+                # A type whose decay differs by 0.03 must not explain a real move.
+                if abs(x1 - x0) > 0.2 and abs(vx - (d + 0.03) * (x1 - x0)) < 1e-4:
+                    other_type_fits += 1
+            before = now
+        self.assertGreater(checked, 10000)
+        self.assertEqual(other_type_fits, 0)
+        self.assertLess(disturbed, checked // 20)
+
+    def test_speed_never_exceeds_the_cap_plus_noise(self):
+        params, world = make_world(seed=9)
+        rand = params.sp("player_rand")
+        for cycle in range(1, 300):
+            world.simulate(cycle, "play_on", None)
+            for p in world.on_field():
+                if p.disturbed:
+                    continue
+                moved = math.hypot(*p.vel) / p.type.decay
+                self.assertLessEqual(moved, p.type.speed_max * (1 + rand) + 1e-9)
+
+    def test_noise_is_uniform_in_a_disc(self):
+        rng = random.Random(1)
+        points = [disc_noise(rng, 2.0) for _ in range(20000)]
+        radii2 = [x * x + y * y for x, y in points]
+        self.assertLessEqual(max(radii2), 4.0 + 1e-12)
+        # Uniform in the disc: mean of r² is R²/2, and the square's corners stay empty.
+        self.assertAlmostEqual(sum(radii2) / len(radii2), 2.0, delta=0.05)
+        self.assertFalse(any(abs(x) > 1.5 and abs(y) > 1.5 for x, y in points))
+        self.assertEqual(disc_noise(rng, 0.0), (0.0, 0.0))
+
+    def test_turns_are_limited_by_the_inertia_moment(self):
+        params, world = make_world()
+        rand = params.sp("player_rand")
+        reached = 0.0
+        for p in world.players:
+            for speed in (0.0, 0.3, 1.0):
+                p.vel = [speed, 0.0]
+                p.body = 0.0
+                world._apply(p, ("turn", 180.0))
+                limit = 180.0 / (1.0 + p.type.inertia_moment * speed) * (1.0 + rand)
+                turned = abs(p.body) if abs(p.body) <= 180 else 360 - abs(p.body)
+                self.assertLessEqual(turned, min(180.0, limit) + 1e-9)
+                if speed == 0.3:
+                    reached = max(reached, turned / limit)
+        self.assertGreater(reached, 0.8)
+
+    def test_kick_attempt_far_from_the_ball_is_flagged_and_changes_nothing(self):
+        params, world = make_world()
+        p = world.by_key[("l", 7)]
+        p.pos = [world.ball.pos[0] - 20.0, 0.0]
+        self.assertIsNone(world._apply(p, ("kick", 100.0, 0.0)))
+        self.assertTrue(p.kick_flag)
+        self.assertEqual(world.ball.accel, [0.0, 0.0])
+        self.assertIn(" k)", world.player_entry(p, "L"))
+
+    def test_collisions_push_players_apart_and_mark_them(self):
+        params, world = make_world()
+        a, b = world.by_key[("l", 6)], world.by_key[("r", 6)]
+        a.pos, b.pos = [10.0, 10.0], [10.1, 10.0]
+        world._collide()
+        self.assertGreaterEqual(dist(a.pos, b.pos), a.type.size + b.type.size)
+        self.assertTrue(a.disturbed and b.disturbed)
+
+    def test_referee_clears_the_circle_around_a_set_play(self):
+        params, world = make_world()
+        world.ball.place(20.0, 5.0)
+        for p in world.players:
+            if p.side == "r":
+                p.pos = [20.0 + 0.5 * p.unum - 3.0, 5.0 + 0.1 * p.unum]
+        world.clear_around("r", world.ball.pos)
+        for p in world.players:
+            if p.side == "r":
+                self.assertGreaterEqual(dist(p.pos, world.ball.pos), 9.15)
+
+    def test_view_flags(self):
+        params, world = make_world()
+        p = world.by_key[("l", 1)]
+        p.point_dir, p.tackle_left, p.kick_flag, p.card = 79.4, 3, True, "y"
+        entry = world.player_entry(p, "L")
+        self.assertTrue(entry.startswith('((p "L" 1 goalie) '), entry)
+        self.assertTrue(entry.endswith(" 79 t y)"), entry)  # tackle wins over kick
+        p.tackle_left, p.kick_flag, p.charged_left = 0, False, 2
+        self.assertTrue(world.player_entry(p, "L").endswith(" 79 y)"))  # no f while pointing
+        p.point_dir = None
+        self.assertTrue(world.player_entry(p, "L").endswith(" f y)"))
+        look = world.player_entry(p, "L", look_form=True)
+        self.assertFalse(look.endswith("f y)"))
+
+
+class Stamina(unittest.TestCase):
+    def test_only_sprinters_tire_and_recovery_falls_below_the_coachs_threshold(self):
+        params = ServerParams()
+        world = World(params, random.Random(2), {"from_cycle": 0, "players": {"l": [9]}})
+        world.place_for_kick_off("l")
+        for cycle in range(1, 301):
+            world.simulate(cycle, "play_on", None)
+        sprinter = world.by_key[("l", 9)]
+        self.assertIsNotNone(sprinter.tired_since)
+        self.assertLess(sprinter.recovery, params.sp("recover_init") - 0.002)
+        self.assertGreaterEqual(sprinter.recovery, params.sp("recover_min"))
+        world.start_half()
+        self.assertEqual(sprinter.recovery, params.sp("recover_init"))
+
+
+if __name__ == "__main__":
+    unittest.main()
