@@ -4,27 +4,18 @@
 #include <vorsk/geom/size_2d.h>
 
 #include <gtest/gtest.h>
+#include <support/geom_expect.h>
 
 using vorsk::AngleDeg;
 using vorsk::Line2D;
 using vorsk::Ray2D;
 using vorsk::Segment2D;
 using vorsk::Vector2D;
+using vorsk::test::expectPoint;
 
 namespace {
 
 const Vector2D NONE = Vector2D::INVALIDATED;
-
-void expectPoint(const Vector2D & actual, const Vector2D & expected, const std::string & what)
-{
-    if (!expected.isValid()) {
-        EXPECT_FALSE(actual.isValid()) << what << ": got " << actual;
-        return;
-    }
-    ASSERT_TRUE(actual.isValid()) << what;
-    EXPECT_NEAR(actual.x, expected.x, 1e-9) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-9) << what;
-}
 
 } // namespace
 

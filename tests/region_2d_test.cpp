@@ -4,6 +4,7 @@
 #include <vorsk/geom/triangle_2d.h>
 
 #include <gtest/gtest.h>
+#include <support/geom_expect.h>
 
 #include <string>
 #include <vector>
@@ -19,21 +20,11 @@ using vorsk::Segment2D;
 using vorsk::Size2D;
 using vorsk::Triangle2D;
 using vorsk::Vector2D;
+using vorsk::test::expectPoint;
 
 namespace {
 
 const Vector2D NONE = Vector2D::INVALIDATED;
-
-void expectPoint(const Vector2D & actual, const Vector2D & expected, const std::string & what)
-{
-    if (!expected.isValid()) {
-        EXPECT_FALSE(actual.isValid()) << what << ": got " << actual;
-        return;
-    }
-    ASSERT_TRUE(actual.isValid()) << what;
-    EXPECT_NEAR(actual.x, expected.x, 1e-9) << what << ": got " << actual;
-    EXPECT_NEAR(actual.y, expected.y, 1e-9) << what << ": got " << actual;
-}
 
 //! Expected crossings: the count and the points in the order they are written.
 struct Crossings {
@@ -52,6 +43,20 @@ void expectCrossings(
     expectPoint(s1, expected.n >= 1 ? expected.p1 : NONE, what + " first");
     expectPoint(s2, expected.n >= 2 ? expected.p2 : NONE, what + " second");
     EXPECT_EQ(shape.intersection(path, nullptr, nullptr), expected.n) << what << " (no outputs)";
+}
+
+template <typename Path> struct PathCase {
+    const char * name;
+    Path path;
+    Crossings expected;
+};
+
+template <typename Shape, typename Path, std::size_t N>
+void expectAllCrossings(const Shape & shape, const PathCase<Path> (&cases)[N])
+{
+    for (const PathCase<Path> & k : cases) {
+        expectCrossings(shape, k.path, k.expected, k.name);
+    }
 }
 
 } // namespace
@@ -145,12 +150,7 @@ TEST(Triangle2DTest, LineSegmentAndRayCrossings)
 {
     // a(0, 0), b(4, 0), c(0, 4)
     const Triangle2D t(Vector2D(0, 0), Vector2D(4, 0), Vector2D(0, 4));
-    struct LineCase {
-        const char * name;
-        Line2D line;
-        Crossings expected;
-    };
-    const LineCase lines[] = {
+    const PathCase<Line2D> lines[] = {
         { "across", Line2D(Vector2D(-1, 1), Vector2D(1, 1)),
             { 2, Vector2D(3, 1), Vector2D(0, 1) } },
         { "vertex a and the opposite edge", Line2D(Vector2D(0, 0), Vector2D(1, 1)),
@@ -167,31 +167,17 @@ TEST(Triangle2DTest, LineSegmentAndRayCrossings)
             { 2, Vector2D(4, 0), Vector2D(0, 0) } },
         { "missing", Line2D(Vector2D(0, 5), Vector2D(1, 5)), { 0 } },
     };
-    for (const LineCase & k : lines) {
-        expectCrossings(t, k.line, k.expected, k.name);
-    }
+    expectAllCrossings(t, lines);
 
-    struct SegmentCase {
-        const char * name;
-        Segment2D segment;
-        Crossings expected;
-    };
-    const SegmentCase segments[] = {
+    const PathCase<Segment2D> segments[] = {
         { "through", Segment2D(-1, 1, 5, 1), { 2, Vector2D(3, 1), Vector2D(0, 1) } },
         { "first crossing only", Segment2D(1, 1, 10, 1), { 1, Vector2D(3, 1) } },
         { "second crossing only", Segment2D(-5, 1, 1, 1), { 1, Vector2D(0, 1) } },
         { "inside", Segment2D(1, 1, 2, 1), { 0 } },
     };
-    for (const SegmentCase & k : segments) {
-        expectCrossings(t, k.segment, k.expected, k.name);
-    }
+    expectAllCrossings(t, segments);
 
-    struct RayCase {
-        const char * name;
-        Ray2D ray;
-        Crossings expected;
-    };
-    const RayCase rays[] = {
+    const PathCase<Ray2D> rays[] = {
         { "from inside", Ray2D(Vector2D(1, 1), AngleDeg(0)), { 1, Vector2D(3, 1) } },
         { "from inside backwards", Ray2D(Vector2D(1, 1), AngleDeg(180)), { 1, Vector2D(0, 1) } },
         { "from outside towards", Ray2D(Vector2D(5, 1), AngleDeg(180)),
@@ -201,9 +187,7 @@ TEST(Triangle2DTest, LineSegmentAndRayCrossings)
         { "from an edge", Ray2D(Vector2D(0, 1), AngleDeg(0)),
             { 2, Vector2D(3, 1), Vector2D(0, 1) } },
     };
-    for (const RayCase & k : rays) {
-        expectCrossings(t, k.ray, k.expected, k.name);
-    }
+    expectAllCrossings(t, rays);
 }
 
 TEST(Circle2DTest, BoundaryIsNotContained)

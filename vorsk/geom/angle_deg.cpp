@@ -1,27 +1,41 @@
 #include <vorsk/geom/angle_deg.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <iostream>
 
 namespace vorsk {
 
 namespace {
 
-//! The at most four values among which the extremes of sin or cos over a range lie.
-class Candidates {
-private:
-    double M_values[4];
-    int M_size = 0;
-
-public:
-    void add(const double v) { M_values[M_size++] = v; }
-    double min() const { return *std::min_element(M_values, M_values + M_size); }
-    double max() const { return *std::max_element(M_values, M_values + M_size); }
-};
-
-bool between(const double lo, const double v, const double hi)
+bool anyInside(const double lo, const std::initializer_list<double> points, const double hi)
 {
-    return lo < v && v < hi;
+    return std::any_of(
+        points.begin(), points.end(), [lo, hi](const double p) { return lo < p && p < hi; });
+}
+
+/*!
+  The range of a sine-like function over [degree - err, degree + err]: its
+  extremes lie at the ends or at the listed turning points (-1 at lows, +1 at
+  highs), which are exact so that a reached extreme is exactly -1 or 1.
+*/
+void trigRange(const char * name, const double degree, const double err, double (*fn)(double),
+    const std::initializer_list<double> lows, const std::initializer_list<double> highs,
+    double * min_value, double * max_value)
+{
+    if (err < 0.0 || 180.0 < err) {
+        std::cerr << "AngleDeg::" << name << "() invalid error range. " << err << std::endl;
+        *min_value = -1.0;
+        *max_value = 1.0;
+        return;
+    }
+
+    const double lo = degree - err;
+    const double hi = degree + err;
+    const double at_lo = fn(lo);
+    const double at_hi = fn(hi);
+    *min_value = anyInside(lo, lows, hi) ? -1.0 : std::min(at_lo, at_hi);
+    *max_value = anyInside(lo, highs, hi) ? 1.0 : std::max(at_lo, at_hi);
 }
 
 } // namespace
@@ -38,50 +52,13 @@ bool AngleDeg::isWithin(const AngleDeg & left, const AngleDeg & right) const
 
 void AngleDeg::sinMinMax(const double err, double * min_sin, double * max_sin) const
 {
-    if (err < 0.0 || 180.0 < err) {
-        std::cerr << "AngleDeg::sinMinMax() invalid error range. " << err << std::endl;
-        *min_sin = -1.0;
-        *max_sin = 1.0;
-        return;
-    }
-
-    const double lo = M_degree - err;
-    const double hi = M_degree + err;
-    Candidates c;
-    if (between(lo, -90.0, hi) || between(lo, 270.0, hi)) {
-        c.add(-1.0);
-    }
-    if (between(lo, 90.0, hi) || between(lo, -270.0, hi)) {
-        c.add(1.0);
-    }
-    c.add(sin_deg(lo));
-    c.add(sin_deg(hi));
-    *min_sin = c.min();
-    *max_sin = c.max();
+    trigRange(
+        "sinMinMax", M_degree, err, sin_deg, { -90.0, 270.0 }, { 90.0, -270.0 }, min_sin, max_sin);
 }
 
 void AngleDeg::cosMinMax(const double err, double * min_cos, double * max_cos) const
 {
-    if (err < 0.0 || 180.0 < err) {
-        std::cerr << "AngleDeg::cosMinMax() invalid error range. " << err << std::endl;
-        *min_cos = -1.0;
-        *max_cos = 1.0;
-        return;
-    }
-
-    const double lo = M_degree - err;
-    const double hi = M_degree + err;
-    Candidates c;
-    if (between(lo, -180.0, hi) || between(lo, 180.0, hi)) {
-        c.add(-1.0);
-    }
-    if (between(lo, 0.0, hi)) {
-        c.add(1.0);
-    }
-    c.add(cos_deg(lo));
-    c.add(cos_deg(hi));
-    *min_cos = c.min();
-    *max_cos = c.max();
+    trigRange("cosMinMax", M_degree, err, cos_deg, { -180.0, 180.0 }, { 0.0 }, min_cos, max_cos);
 }
 
 AngleDeg AngleDeg::bisect(const AngleDeg & left, const AngleDeg & right)

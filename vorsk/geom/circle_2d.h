@@ -66,17 +66,13 @@ public:
     //! The crossings that lie on the ray, its origin included.
     int intersection(const Ray2D & ray, Vector2D * sol1, Vector2D * sol2) const
     {
-        return crossings(ray.line())
-            .keepWhere([&ray](const Vector2D & p) { return ray.isAhead(p); })
-            .write(sol1, sol2);
+        return crossings(ray.line()).keepOn(ray).write(sol1, sol2);
     }
 
     //! The crossings that lie on the segment.
     int intersection(const Segment2D & segment, Vector2D * sol1, Vector2D * sol2) const
     {
-        return crossings(segment.line())
-            .keepWhere([&segment](const Vector2D & p) { return segment.contains(p); })
-            .write(sol1, sol2);
+        return crossings(segment.line()).keepOn(segment).write(sol1, sol2);
     }
 
     //! Where the two boundaries cross; concentric or nested circles give 0.

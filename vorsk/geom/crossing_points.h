@@ -2,6 +2,8 @@
 #ifndef VORSK_GEOM_CROSSING_POINTS_H
 #define VORSK_GEOM_CROSSING_POINTS_H
 
+#include <vorsk/geom/ray_2d.h>
+#include <vorsk/geom/segment_2d.h>
 #include <vorsk/geom/vector_2d.h>
 
 #include <cmath>
@@ -47,6 +49,18 @@ public:
             --M_size;
         }
         return *this;
+    }
+
+    //! Keeps the crossings of the segment's line that lie on the segment.
+    CrossingPoints & keepOn(const Segment2D & segment)
+    {
+        return keepWhere([&segment](const Vector2D & p) { return segment.contains(p); });
+    }
+
+    //! Keeps the crossings of the ray's line that are not behind its origin.
+    CrossingPoints & keepOn(const Ray2D & ray)
+    {
+        return keepWhere([&ray](const Vector2D & p) { return ray.isAhead(p); });
     }
 
     //! Writes the points to the non-null outputs and returns how many there are.

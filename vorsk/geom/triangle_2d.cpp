@@ -92,9 +92,7 @@ int Triangle2D::intersection(const Line2D & line, Vector2D * sol1, Vector2D * so
 
 int Triangle2D::intersection(const Segment2D & segment, Vector2D * sol1, Vector2D * sol2) const
 {
-    return crossings(segment.line())
-        .keepWhere([&segment](const Vector2D & p) { return segment.contains(p); })
-        .write(sol1, sol2);
+    return crossings(segment.line()).keepOn(segment).write(sol1, sol2);
 }
 
 int Triangle2D::intersection(const Ray2D & ray, Vector2D * sol1, Vector2D * sol2) const
