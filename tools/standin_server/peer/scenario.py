@@ -20,6 +20,9 @@ DEFAULTS = {
     # The server's half_time parameter: a half lasts half_time × 10 cycles.
     "half_time": 30,
     "teams": {"left": "VARTEN_base", "right": "Opponents"},
+    # Which team the coach under test plays (the match driver registers it under that name;
+    # the stand-in itself accepts either team).
+    "coach_team": "left",
     "server_param": {},
     "player_param": {},
     "before_kick_off_steps": 30,
@@ -65,6 +68,7 @@ def _validate(sc):
         name = sc["teams"].get(side, "")
         _check(isinstance(name, str) and 0 < len(name) <= 15, "teams.%s must be 1..15 characters" % side)
     _check(sc["teams"]["left"] != sc["teams"]["right"], "the two teams need different names")
+    _check(sc["coach_team"] in ("left", "right"), "coach_team must be left or right")
     _check(sc["before_kick_off_steps"] >= 1, "before_kick_off_steps must be >= 1")
     for sub in sc["opponent_subs"]:
         _check({"cycle", "unum", "type"} <= set(sub), "opponent_subs entries need cycle, unum, type")

@@ -188,7 +188,7 @@ def summary_text(card):
     comp = card.get("compression", {})
     lines.append("Coach: %s on the %s side, protocol %s, %s mode, compression %s"
                  % (reg.get("team"), "left" if card.get("coach_side") == "l" else "right",
-                    reg.get("version"), "synchronous" if card.get("synchronous") else "normal",
+                    "%g" % reg.get("version", 0), "synchronous" if card.get("synchronous") else "normal",
                     comp.get("final_level") if comp.get("final_level") is not None else "off"))
     cmds = card.get("commands", {})
     lines.append("Commands: " + (", ".join("%s %d" % kv for kv in cmds.items()) or "none"))

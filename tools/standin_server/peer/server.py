@@ -103,9 +103,12 @@ class StandinServer:
             except BlockingIOError:
                 return
             except OSError as exc:
-                if exc.errno == errno.ECONNREFUSED:
-                    self.coach_gone = True
-                return
+                if exc.errno != errno.ECONNREFUSED:
+                    return
+                # The coach's port is closed; what it sent before (a goodbye) may still
+                # be queued behind the error.
+                self.coach_gone = True
+                continue
             if sock is self.reg:
                 self._registration(data, addr)
             else:
