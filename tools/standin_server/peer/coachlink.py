@@ -5,6 +5,7 @@ where level is the compression in force when that reply leaves (None: plain text
 compression reply is the one that still leaves in the old encoding.
 """
 
+import math
 import re
 
 _INIT = re.compile(r'\(init\s+([^\s()]+)(?:\s+([^\s()]+))?\s+\(version\s+([^\s()]+)\)\s*\)')
@@ -33,6 +34,8 @@ def parse_init(text, team_names):
     try:
         version = float(m.group(3))
     except ValueError:
+        version = math.nan
+    if not math.isfinite(version):
         return None, "(error illegal_command_form)", None, None
     if version < 5 or version >= 20:
         return None, "(error illegal_client_version)", version, None

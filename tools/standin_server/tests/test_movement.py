@@ -167,3 +167,30 @@ class Stamina(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class Determinism(unittest.TestCase):
+    def test_same_seed_same_match(self):
+        from peer.match import Match
+        from peer.scenario import load_scenario
+        from peer.scorecard import Scorecard
+
+        def play(seed):
+            sc = load_scenario({"seed": seed, "half_time": 3, "before_kick_off_steps": 3,
+                                "opponent_subs": [{"cycle": 0, "unum": 3, "type": 7}],
+                                "events": [{"cycle": 20, "type": "foul", "side": "r",
+                                            "unum": 5, "card": "red"}]})
+            match = Match(sc, ServerParams(None, {"half_time": 3}), Scorecard(sc))
+            match.coach_side = "l"
+            texts = []
+            while not match.finished:
+                out = match.step()
+                texts += [out.see] + out.hears + out.events
+            return texts
+
+        first = play(4)
+        self.assertEqual(first, play(4))
+        self.assertNotEqual(first, play(5))
+        self.assertIn("(hear 20 referee red_card_r_5)", first)
+        after = [t for t in first if t.startswith("(see_global 21 ")][0]
+        self.assertNotIn('(p "Opponents" 5)', after)  # a sent-off player leaves the view

@@ -9,7 +9,10 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from client import Client, Coach, ServerThread  # noqa: E402
 
-SYNC = {"synchronous": True, "cycle_ms": 5, "half_time": 10, "before_kick_off_steps": 4,
+sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
+
+# Synchronous: with the eye on, steps wait for "(done)"; with it off they pass every 50 ms.
+SYNC = {"synchronous": True, "cycle_ms": 50, "half_time": 10, "before_kick_off_steps": 4,
         "connect_timeout_s": 5, "say": {"every": 0}}
 
 
@@ -55,6 +58,7 @@ class Registration(unittest.TestCase):
 class Substitutions(unittest.TestCase):
     def test_rules_announcements_and_ground_truth(self):
         st = ServerThread(scenario(
+            before_kick_off_steps=20,
             opponent_subs=[{"cycle": 0, "unum": 4, "type": 9}],
             events=[{"cycle": 12, "type": "kick_in", "side": "r"}]))
         coach = Coach(st.port)
@@ -146,7 +150,7 @@ TILE = ' "8 8 2 1" "a c #ff0000" "b c #00ff00"' + ' "abababab"' * 8
 
 class TilesAndReplies(unittest.TestCase):
     def test_tiles_before_kick_off_only(self):
-        st = ServerThread(scenario())
+        st = ServerThread(scenario(before_kick_off_steps=300))
         coach = Coach(st.port)
         coach.register()
         self.assertEqual(coach.ask("(team_graphic (0 0%s))" % TILE), ["(ok team_graphic 0 0)"])
@@ -220,3 +224,40 @@ class Compression(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class Robustness(unittest.TestCase):
+    def test_any_bytes_on_either_port_are_answered_and_survived(self):
+        import random
+        from peer.wire import deflate_datagram
+        rng = random.Random(7)
+        words = [b"(", b")", b"init", b"say", b"freeform", b'"', b"team_graphic", b"1", b"-1",
+                 b"99999999999999999999", b"nan", b"(version", b"\0", b"\xff", b" ", b"eye",
+                 b"change_player_type", b"compression", b"(player_types", b"e308"]
+        st = ServerThread(scenario(before_kick_off_steps=300))
+        coach = Coach(st.port)
+        coach.register()
+        probe = Client(st.port)
+        for i in range(300):
+            if i % 3 == 0:
+                data = bytes(rng.randrange(256) for _ in range(rng.randint(0, 300)))
+            else:
+                data = b"".join(rng.choice(words) for _ in range(rng.randint(1, 12)))
+            target = coach if i % 2 else probe
+            target.sock.sendto(data, target.server)
+        probe.send("(init VARTEN_base (version nan))")
+        self.assertIn("(error illegal_command_form)", probe.drain(0.3))
+        coach.drain(0.3)
+        # Deflated garbage after compression is on is lost, not fatal.
+        coach.send("(compression 1)")
+        coach.recv_until(lambda m: m == "(ok compression 1)")
+        coach.level = 1
+        coach.sock.sendto(deflate_datagram(b"\xff\xfe(((", 1)[:7], coach.server)
+        coach.sock.sendto(b"\x78\x01garbage", coach.server)
+        coach.drain(0.3)
+        self.assertEqual(coach.ask("(check_ball)"), ["(ok check_ball 0 in_field)"])
+        self.assertTrue(st.thread.is_alive())
+        coach.send("(bye)")
+        card = st.join()
+        self.assertEqual(card["end_reason"], "bye")
+        self.assertGreaterEqual(card["counters"]["undecodable_datagrams"], 1)
