@@ -154,11 +154,8 @@ class Match:
             return "(warning cannot_sub_while_playon)"
         if self.kicked_off and self.subs_used[side] >= int(pp("subs_max")):
             return "(warning no_subs_left)"
-        if not (tid == 0 and int(pp("allow_mult_default_type"))):
-            used = sum(1 for p in self.world.players
-                       if p.side == side and p.unum != unum and p.assigned == tid)
-            if used >= int(pp("pt_max")):
-                return "(warning no_left_of_that_type)"
+        if not self._type_free(side, tid, unum):
+            return "(warning no_left_of_that_type)"
         self._assign(side, unum, tid, by)
         if self.kicked_off:
             self.subs_used[side] += 1
@@ -169,15 +166,17 @@ class Match:
         self.card.note_substitution(self, player, tid, by)
         self.world.substitute(player, self.params.types[tid])
 
-    def _lowest_free_type(self, side):
+    def _type_free(self, side, tid, changing=None):
+        """Whether one more player of the side (other than `changing`) may take the type."""
         pp = self.params.pp
-        for tid in range(len(self.params.types)):
-            if tid == 0 and int(pp("allow_mult_default_type")):
-                return 0
-            used = sum(1 for p in self.world.players if p.side == side and p.assigned == tid)
-            if used < int(pp("pt_max")):
-                return tid
-        return 0
+        if tid == 0 and int(pp("allow_mult_default_type")):
+            return True
+        used = sum(1 for p in self.world.players
+                   if p.side == side and p.unum != changing and p.assigned == tid)
+        return used < int(pp("pt_max"))
+
+    def _lowest_free_type(self, side):
+        return next((tid for tid in range(len(self.params.types)) if self._type_free(side, tid)), 0)
 
     def _announce_change(self, side, unum, tid, out):
         if side == self.coach_side:
@@ -196,13 +195,6 @@ class Match:
                 self._assign(side, p.unum, tid, "kick_off")
                 if not (p.goalie and tid == 0):
                     self._announce_change(side, p.unum, tid, out)
-
-    def _type_free(self, side, tid):
-        pp = self.params.pp
-        if tid == 0 and int(pp("allow_mult_default_type")):
-            return True
-        used = sum(1 for p in self.world.players if p.side == side and p.assigned == tid)
-        return used < int(pp("pt_max"))
 
     def _opponent_coach(self, out):
         """The other team's coach makes the scenario's substitutions once it may."""

@@ -362,8 +362,9 @@ class World:
         b.accel = [0.0, 0.0]
 
     def _collide(self):
-        """Overlapping players are pushed apart along the line between them and bounce
-        (velocity × −0.1); a ball inside a player is pushed out to its edge."""
+        """Overlapping players are pushed apart along the line between them, to a little more
+        than touching distance, and bounce (velocity × −0.1); a ball inside a player is
+        pushed out to its edge."""
         field = self.on_field()
         for i, a in enumerate(field):
             for b in field[i + 1:]:
@@ -376,7 +377,8 @@ class World:
                     ux, uy = math.cos(ang), math.sin(ang)
                 else:
                     ux, uy = (b.pos[0] - a.pos[0]) / d, (b.pos[1] - a.pos[1]) / d
-                push = (need - d) / 2.0 + 0.001
+                # Pushed apart a little beyond touching, as the server leaves them.
+                push = (need + self.rng.uniform(0.02, 0.10) - d) / 2.0
                 a.pos[0] -= ux * push
                 a.pos[1] -= uy * push
                 b.pos[0] += ux * push

@@ -194,3 +194,42 @@ class Determinism(unittest.TestCase):
         self.assertIn("(hear 20 referee red_card_r_5)", first)
         after = [t for t in first if t.startswith("(see_global 21 ")][0]
         self.assertNotIn('(p "Opponents" 5)', after)  # a sent-off player leaves the view
+
+
+class TypeLimits(unittest.TestCase):
+    """The limits a type analysis tests every observed move against must never rule out a
+    player's true type, except where a push (collision, referee) explains the move."""
+
+    def test_true_type_survives_speed_and_turn_limits(self):
+        params, world = make_world(seed=13)
+        sp = params.sp
+        rand = sp("player_rand")
+        names = {"l": "L", "r": "R"}
+        before = parse_view(world.view_body(names))
+        checked_moves = checked_turns = 0
+        for cycle in range(1, 600):
+            world.simulate(cycle, "play_on", None)
+            now = parse_view(world.view_body(names))
+            for p in world.on_field():
+                key = (names[p.side], p.unum)
+                x0, y0, vx0, vy0, body0 = before[key][:5]
+                x1, y1, vx1, vy1, body1 = now[key][:5]
+                acted = [f for f in now[key][6] if f in ("k", "t")]
+                if p.disturbed:
+                    continue
+                t = p.type
+                move = math.hypot(x1 - x0, y1 - y0)
+                accel = math.hypot(x1 - x0 - vx0, y1 - y0 - vy0)
+                a_max = t.effort_max * t.dash_power_rate * sp("max_dash_power")
+                turn = abs((body1 - body0 + 180.0) % 360.0 - 180.0)
+                if turn > 0.5:
+                    limit = 180.0 / (1.0 + t.inertia_moment * math.hypot(vx0, vy0)) * (1.0 + rand)
+                    self.assertLessEqual(turn, limit + 1.0001, (cycle, key))
+                    checked_turns += 1
+                elif not acted:
+                    self.assertLessEqual(accel, move * rand / (1.0 - rand) + a_max + 1e-4, (cycle, key))
+                    self.assertLessEqual(move, t.speed_max * (1.0 + rand) + 1e-4, (cycle, key))
+                    checked_moves += 1
+            before = now
+        self.assertGreater(checked_moves, 5000)
+        self.assertGreater(checked_turns, 200)
