@@ -107,7 +107,7 @@ class Substitutions(unittest.TestCase):
 
 class FreeForm(unittest.TestCase):
     def test_play_on_windows_allowance_and_forms(self):
-        st = ServerThread(scenario(server_param={"freeform_wait_period": 20,
+        st = ServerThread(scenario(half_time=100, server_param={"freeform_wait_period": 20,
                                                  "freeform_send_period": 10,
                                                  "say_coach_cnt_max": 40}))
         coach = Coach(st.port)
