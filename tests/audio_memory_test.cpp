@@ -1,7 +1,11 @@
 #include <vorsk/common/audio_memory.h>
 
+#include <vorsk/common/logger.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -291,6 +295,66 @@ TEST(AudioMemoryTest, DebugTextShowsWhatWasHeardAtTheLatestTime)
         "(4 \"T_7\")(4 \"O_7\")(1 \"OffsideLine\")(1 \"DefenseLine\")(7 \"Wait\")"
         "(1 \"PassRequest\")(1 \"RunRequest\")(2 \"Recovery\")(3 \"Recovery\")"
         "(1 \"Dribble\")(11 \"FreeMessage\")");
+}
+
+// Lines of the debug log written while `body` runs with the world and sensor topics on.
+std::string logged(const std::function<void()> & body)
+{
+    static GameTime s_clock(77, 0);
+    const std::string path = testing::TempDir() + "audio_memory_test.log";
+    dlog.open(path);
+    dlog.setLogFlag(&s_clock, Logger::WORLD | Logger::SENSOR, true);
+    body();
+    dlog.flush();
+    dlog.setLogFlag(&s_clock, Logger::LEVEL_ANY, false);
+    dlog.open("/dev/null");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::remove(path.c_str());
+    return text.str();
+}
+
+TEST(AudioMemoryTest, EachStoreIsLoggedUnderTheWorldTopic)
+{
+    AudioMemory m;
+    const GameTime t(5, 0);
+    const std::string log = logged([&] {
+        m.setBall(1, Vector2D(1.23456, -2), Vector2D(0.5, 0.125), t);
+        m.setPass(2, 9, Vector2D(3, 4), t);
+        m.setIntercept(3, 5, 4, t);
+        m.setIntercept(3, 15, 4, t);
+        m.setOpponentGoalie(4, Vector2D(50, 1), AngleDeg(90), t);
+        m.setPlayer(5, 14, Vector2D(5, 6), t);
+        m.setPlayer(5, 3, Vector2D(5, 6), 45.0, 7000.0, t);
+        m.setOffsideLine(6, 20.5, t);
+        m.setDefenseLine(6, -30.0, t);
+        m.setWaitRequest(7, t);
+        m.setPassRequest(7, Vector2D(7, 8), t);
+        m.setRunRequest(7, 10, Vector2D(9, -9), t);
+        m.setStamina(8, 0.75, t);
+        m.setRecovery(8, 0.5, t);
+        m.setDribbleTarget(9, Vector2D(1, -1), 4, t);
+        m.setFreeMessage(10, "hello there", t);
+    });
+    EXPECT_EQ(log,
+        "77 4 M audio_memory: set heard ball: sender=1 pos=(1.235, -2.000) vel=(0.50, 0.12)\n"
+        "77 4 M audio_memory: set heard pass: sender=2 receiver=9, pos=(3.00, 4.00)\n"
+        "77 4 M audio_memory: set heard teammate intercept: sender=3 unum=5 cycle=4\n"
+        "77 4 M audio_memory: set heard opponent intercept: sender=3 unum=15 cycle=4\n"
+        "77 4 M audio_memory: set heard goalie: sender=4 pos=(50.00, 1.00) body=90.0\n"
+        "77 4 M audio_memory: set heard player. sender=5 unum=14 pos=(5.00, 6.00) no body\n"
+        "77 4 M audio_memory: set heard player. sender=5 unum=3 pos=(5.00, 6.00) body=45.0\n"
+        "77 4 M audio_memory: set heard offside line. sender=6 x=20.5\n"
+        "77 4 M audio_memory: set heard defense line. sender=6 x=-30.0\n"
+        "77 4 M audio_memory: set heard wait request. sender=7\n"
+        "77 4 M audio_memory: set heard pass request. sender=7 pos=(7.0 8.0)\n"
+        "77 4 M audio_memory: set heard run request. sender=7 runner=10 pos=(9.0 -9.0)\n"
+        "77 4 M audio_memory: set heard stamina. sender=8 rate=0.750\n"
+        "77 4 M audio_memory: set heard recovery. sender=8 rate=0.500\n"
+        "77 4 M audio_memory: set heard dribble target. sender=9 target=(1.0 -1.0) count=4\n"
+        "77 2 M FreeMessageParser::parse() success! length=11\n"
+        "77 4 M audio_memory: set heard free message. sender=10 message=[hello there]\n");
 }
 
 } // namespace
