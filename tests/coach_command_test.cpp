@@ -1,6 +1,8 @@
 #include <vorsk/coach/coach_command.h>
 #include <vorsk/common/player_param.h>
 
+#include <support/param_guard.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,6 +32,13 @@ Rendered renderCaptured(const CoachCommand & com)
     testing::internal::CaptureStderr();
     std::string text = render(com);
     return Rendered { text, testing::internal::GetCapturedStderr() };
+}
+
+//! Sets the number of player types the server announces.
+void setPlayerTypes(const int n)
+{
+    const std::string msg = "(player_param (player_types " + std::to_string(n) + "))";
+    PlayerParam::instance().parse(msg.c_str(), 14.0);
 }
 
 int countOf(const std::string & haystack, const std::string & needle)
@@ -100,8 +109,9 @@ TEST(CoachCommandTest, SayKeepsReferenceToCallersText)
 
 TEST(CoachCommandTest, ChangePlayerTypeRefusesUnknownTypes)
 {
-    const int n = PlayerParam::i().playerTypes();
-    ASSERT_GT(n, 1);
+    vorsk_test::ParamGuard<PlayerParam> guard(PlayerParam::instance());
+    setPlayerTypes(18);
+    const int n = 18;
 
     Rendered last = renderCaptured(CoachChangePlayerTypeCommand(3, n - 1));
     EXPECT_EQ(last.text, "(change_player_type 3 " + std::to_string(n - 1) + ")");
@@ -147,10 +157,27 @@ TEST(CoachCommandTest, ChangePlayerTypesAddChecksAndOverwrites)
 
 TEST(CoachCommandTest, ChangePlayerTypesFromList)
 {
-    CoachChangePlayerTypesCommand com({ { 2, 3 }, { 5, 6 }, { 13, 1 } });
+    vorsk_test::ParamGuard<PlayerParam> guard(PlayerParam::instance());
+    setPlayerTypes(18);
+
     testing::internal::CaptureStderr();
-    EXPECT_EQ(render(com), "(change_player_types (2 3)(5 6))");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    CoachChangePlayerTypesCommand com({ { 2, 3 }, { 13, 1 }, { 5, 17 } });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "CoachChangePlayerTypesCommand::add() Illegal player number 13\n");
+
+    Rendered r = renderCaptured(com);
+    EXPECT_EQ(r.text, "(change_player_types (2 3)(5 17))");
+    EXPECT_EQ(r.err, "");
+
+    // Pairs are checked again when rendered: fewer types now drop (5 17).
+    setPlayerTypes(7);
+    EXPECT_EQ(render(com), "(change_player_types (2 3))");
+
+    // If no pair is left the command renders nothing rather than an empty list.
+    setPlayerTypes(3);
+    r = renderCaptured(com);
+    EXPECT_EQ(r.text, "");
+    EXPECT_EQ(r.err, "CoachChangePlayerTypesCommand::toStr()  Empty data!\n");
 }
 
 TEST(CoachCommandTest, EmptyChangePlayerTypesRendersNothing)

@@ -1,10 +1,15 @@
 #include <vorsk/common/player_param.h>
 
+#include <vorsk/param/param_map.h>
+#include <vorsk/param/rcss_param_parser.h>
+
 namespace vorsk {
 
 PlayerParam::PlayerParam()
+    : M_param_map(new ParamMap("player_param"))
 {
     setDefaultParam();
+    createMap();
 }
 
 PlayerParam::~PlayerParam() = default;
@@ -49,6 +54,79 @@ void PlayerParam::setDefaultParam()
     M_foul_detect_probability_delta_factor = DEFAULT_FOUL_DETECT_PROBABILITY_DELTA_FACTOR;
     M_catchable_area_l_stretch_min = DEFAULT_CATCHABLE_AREA_L_STRETCH_MIN;
     M_catchable_area_l_stretch_max = DEFAULT_CATCHABLE_AREA_L_STRETCH_MAX;
+}
+
+void PlayerParam::createMap()
+{
+    // clang-format off
+    M_param_map->add()
+        ("player_types", "", &M_player_types)
+        ("subs_max", "", &M_subs_max)
+        ("pt_max", "", &M_pt_max)
+        ("allow_mult_default_type", "", &M_allow_mult_default_type)
+        ("player_speed_max_delta_min", "", &M_player_speed_max_delta_min)
+        ("player_speed_max_delta_max", "", &M_player_speed_max_delta_max)
+        ("stamina_inc_max_delta_factor", "", &M_stamina_inc_max_delta_factor)
+        ("player_decay_delta_min", "", &M_player_decay_delta_min)
+        ("player_decay_delta_max", "", &M_player_decay_delta_max)
+        ("inertia_moment_delta_factor", "", &M_inertia_moment_delta_factor)
+        ("dash_power_rate_delta_min", "", &M_dash_power_rate_delta_min)
+        ("dash_power_rate_delta_max", "", &M_dash_power_rate_delta_max)
+        ("player_size_delta_factor", "", &M_player_size_delta_factor)
+        ("kickable_margin_delta_min", "", &M_kickable_margin_delta_min)
+        ("kickable_margin_delta_max", "", &M_kickable_margin_delta_max)
+        ("kick_rand_delta_factor", "", &M_kick_rand_delta_factor)
+        ("extra_stamina_delta_min", "", &M_extra_stamina_delta_min)
+        ("extra_stamina_delta_max", "", &M_extra_stamina_delta_max)
+        ("effort_max_delta_factor", "", &M_effort_max_delta_factor)
+        ("effort_min_delta_factor", "", &M_effort_min_delta_factor)
+        ("random_seed", "", &M_random_seed)
+        ("new_dash_power_rate_delta_min", "", &M_new_dash_power_rate_delta_min)
+        ("new_dash_power_rate_delta_max", "", &M_new_dash_power_rate_delta_max)
+        ("new_stamina_inc_max_delta_factor", "", &M_new_stamina_inc_max_delta_factor)
+        ("kick_power_rate_delta_min", "", &M_kick_power_rate_delta_min)
+        ("kick_power_rate_delta_max", "", &M_kick_power_rate_delta_max)
+        ("foul_detect_probability_delta_factor", "", &M_foul_detect_probability_delta_factor)
+        ("catchable_area_l_stretch_min", "", &M_catchable_area_l_stretch_min)
+        ("catchable_area_l_stretch_max", "", &M_catchable_area_l_stretch_max);
+    // clang-format on
+}
+
+bool PlayerParam::parse(const char * msg, const double & version)
+{
+    if (version >= 8.0) {
+        return RCSSParamParser(msg).parse(*M_param_map);
+    }
+    return parseV7(msg);
+}
+
+bool PlayerParam::parseV7(const char * msg)
+{
+    // The order is the old protocol's: the counts, then the ranges up to the effort factors.
+    PositionalParamReader read(msg);
+    // clang-format off
+    read
+        (M_player_types)
+        (M_subs_max)
+        (M_pt_max)
+        (M_player_speed_max_delta_min)
+        (M_player_speed_max_delta_max)
+        (M_stamina_inc_max_delta_factor)
+        (M_player_decay_delta_min)
+        (M_player_decay_delta_max)
+        (M_inertia_moment_delta_factor)
+        (M_dash_power_rate_delta_min)
+        (M_dash_power_rate_delta_max)
+        (M_player_size_delta_factor)
+        (M_kickable_margin_delta_min)
+        (M_kickable_margin_delta_max)
+        (M_kick_rand_delta_factor)
+        (M_extra_stamina_delta_min)
+        (M_extra_stamina_delta_max)
+        (M_effort_max_delta_factor)
+        (M_effort_min_delta_factor);
+    // clang-format on
+    return read.ok();
 }
 
 } // namespace vorsk

@@ -7,6 +7,8 @@
 
 namespace vorsk {
 
+class ParamMap;
+
 /*!
   Process-wide set of player parameters, written through instance() while the server's
   player_param message is applied and read through i() everywhere else.
@@ -45,6 +47,8 @@ public:
     static constexpr double DEFAULT_CATCHABLE_AREA_L_STRETCH_MAX = 1.3;
 
 private:
+    std::unique_ptr<ParamMap> M_param_map;
+
     int M_player_types;
     int M_subs_max;
     int M_pt_max;
@@ -88,6 +92,16 @@ public:
     static PlayerParam & instance();
     static const PlayerParam & i() { return instance(); }
 
+    /*!
+      Applies one player_param message: named pairs from protocol 8 on, before that a
+      fixed list of 19 values. False when some part could not be read; whatever was read
+      is kept.
+    */
+    bool parse(const char * msg, const double & version);
+
+    //! The option map bound to the parameters, e.g. for listing their values.
+    const ParamMap & paramMap() const { return *M_param_map; }
+
     // clang-format off
     int playerTypes() const { return M_player_types; }
     int subsMax() const { return M_subs_max; }
@@ -123,6 +137,8 @@ public:
 
 private:
     void setDefaultParam();
+    void createMap();
+    bool parseV7(const char * msg);
 };
 
 } // namespace vorsk

@@ -1,0 +1,126 @@
+#include <vorsk/common/player_param.h>
+#include <vorsk/param/param_map.h>
+
+#include <support/fixture_lines.h>
+#include <support/param_guard.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace vorsk;
+
+namespace {
+
+using Guard = vorsk_test::ParamGuard<PlayerParam>;
+
+bool parseCaptured(const std::string & msg, const double version, std::string * err)
+{
+    testing::internal::CaptureStderr();
+    const bool ok = PlayerParam::instance().parse(msg.c_str(), version);
+    *err = testing::internal::GetCapturedStderr();
+    return ok;
+}
+
+} // namespace
+
+TEST(PlayerParamTest, Defaults)
+{
+    const PlayerParam & pp = PlayerParam::i();
+    EXPECT_EQ(pp.paramMap().groupName(), "player_param");
+    EXPECT_EQ(pp.paramMap().parameters().size(), 29u);
+    EXPECT_EQ(pp.playerTypes(), 7);
+    EXPECT_EQ(pp.subsMax(), 3);
+    EXPECT_EQ(pp.ptMax(), 3);
+    EXPECT_TRUE(pp.allowMultDefaultType());
+    EXPECT_DOUBLE_EQ(pp.playerDecayDeltaMax(), 0.2);
+    EXPECT_DOUBLE_EQ(pp.newStaminaIncMaxDeltaFactor(), -10000.0);
+    EXPECT_EQ(pp.randomSeed(), -1);
+}
+
+TEST(PlayerParamTest, RealServerMessage)
+{
+    Guard guard(PlayerParam::instance());
+    const auto lines
+        = vorsk_test::realServerLinesStartingWith("init-and-params.txt", "(player_param ");
+    ASSERT_EQ(lines.size(), 1u);
+
+    std::string err;
+    EXPECT_TRUE(parseCaptured(lines.front(), 14.0, &err));
+    EXPECT_EQ(err, "");
+
+    const PlayerParam & pp = PlayerParam::i();
+    EXPECT_EQ(pp.playerTypes(), 18);
+    EXPECT_EQ(pp.subsMax(), 3);
+    EXPECT_EQ(pp.ptMax(), 1);
+    EXPECT_FALSE(pp.allowMultDefaultType());
+    EXPECT_EQ(pp.randomSeed(), 11);
+    EXPECT_DOUBLE_EQ(pp.effortMaxDeltaFactor(), -0.004);
+    EXPECT_DOUBLE_EQ(pp.effortMinDeltaFactor(), -0.004);
+    EXPECT_DOUBLE_EQ(pp.extraStaminaDeltaMax(), 50);
+    EXPECT_DOUBLE_EQ(pp.kickRandDeltaFactor(), 1);
+    EXPECT_DOUBLE_EQ(pp.kickableMarginDeltaMin(), -0.1);
+    EXPECT_DOUBLE_EQ(pp.kickableMarginDeltaMax(), 0.1);
+    EXPECT_DOUBLE_EQ(pp.newDashPowerRateDeltaMin(), -0.0012);
+    EXPECT_DOUBLE_EQ(pp.newDashPowerRateDeltaMax(), 0.0008);
+    EXPECT_DOUBLE_EQ(pp.newStaminaIncMaxDeltaFactor(), -6000);
+    EXPECT_DOUBLE_EQ(pp.playerDecayDeltaMin(), -0.1);
+    EXPECT_DOUBLE_EQ(pp.playerDecayDeltaMax(), 0.1);
+    EXPECT_DOUBLE_EQ(pp.playerSizeDeltaFactor(), -100);
+    EXPECT_DOUBLE_EQ(pp.inertiaMomentDeltaFactor(), 25);
+}
+
+TEST(PlayerParamTest, PartialMessagesAndBooleanForms)
+{
+    Guard guard(PlayerParam::instance());
+    const PlayerParam & pp = PlayerParam::i();
+    std::string err;
+
+    EXPECT_TRUE(parseCaptured("(player_param (player_types 18))", 8.0, &err));
+    EXPECT_EQ(pp.playerTypes(), 18);
+    EXPECT_EQ(pp.subsMax(), 3);
+    EXPECT_EQ(pp.ptMax(), 3);
+
+    const std::pair<const char *, bool> words[] = { { "0", false }, { "1", true },
+        { "false", false }, { "on", true }, { "no", false }, { "yes", true } };
+    for (const auto & w : words) {
+        EXPECT_TRUE(parseCaptured(
+            std::string("(player_param (allow_mult_default_type ") + w.first + "))", 14.0, &err));
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(pp.allowMultDefaultType(), w.second) << w.first;
+    }
+}
+
+TEST(PlayerParamTest, OldPositionalFormat)
+{
+    Guard guard(PlayerParam::instance());
+    const PlayerParam & pp = PlayerParam::i();
+    std::string err;
+
+    // 19 values: three counts, then the 16 ranges from player_speed_max_delta_min on.
+    EXPECT_TRUE(parseCaptured("(player_param 18 4 2 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0 1.1 "
+                              "1.2 1.3 1.4 1.5 1.6)",
+        7.0, &err));
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(pp.playerTypes(), 18);
+    EXPECT_EQ(pp.subsMax(), 4);
+    EXPECT_EQ(pp.ptMax(), 2);
+    EXPECT_DOUBLE_EQ(pp.playerSpeedMaxDeltaMin(), 0.1);
+    EXPECT_DOUBLE_EQ(pp.staminaIncMaxDeltaFactor(), 0.3);
+    EXPECT_DOUBLE_EQ(pp.playerSizeDeltaFactor(), 0.9);
+    EXPECT_DOUBLE_EQ(pp.kickableMarginDeltaMin(), 1.0);
+    EXPECT_DOUBLE_EQ(pp.effortMaxDeltaFactor(), 1.5);
+    EXPECT_DOUBLE_EQ(pp.effortMinDeltaFactor(), 1.6);
+    EXPECT_TRUE(pp.allowMultDefaultType()); // not part of the old format
+    EXPECT_EQ(pp.randomSeed(), -1);
+
+    // A non-numeric 5th value: the counts and the first range are set, the rest kept.
+    EXPECT_FALSE(parseCaptured("(player_param 9 5 6 0.7 x 0.9)", 7.0, &err));
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(pp.playerTypes(), 9);
+    EXPECT_EQ(pp.subsMax(), 5);
+    EXPECT_EQ(pp.ptMax(), 6);
+    EXPECT_DOUBLE_EQ(pp.playerSpeedMaxDeltaMin(), 0.7);
+    EXPECT_DOUBLE_EQ(pp.playerSpeedMaxDeltaMax(), 0.2);
+    EXPECT_DOUBLE_EQ(pp.staminaIncMaxDeltaFactor(), 0.3);
+}

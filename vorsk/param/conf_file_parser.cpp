@@ -1,0 +1,123 @@
+#include <vorsk/param/conf_file_parser.h>
+
+#include <vorsk/param/param_map.h>
+
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace vorsk {
+
+namespace {
+
+constexpr std::size_t MAX_NAMESPACE_LENGTH = 255;
+
+const char * const ERROR_HEAD = "***ERROR*** ConfFileParser. ";
+
+bool isSpace(const char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+std::size_t skipSpaces(const std::string & s, std::size_t pos)
+{
+    while (pos < s.size() && isSpace(s[pos])) {
+        ++pos;
+    }
+    return pos;
+}
+
+bool isComment(const std::string & line)
+{
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return true; // only blanks
+    }
+    return line[first] == '#' || line[first] == ';' || line.compare(first, 2, "//") == 0;
+}
+
+} // namespace
+
+ConfFileParser::ConfFileParser(
+    const std::string & file_path, const std::string & delim, const std::string & name_space)
+    : M_file_path(file_path)
+    , M_delimiters(delim)
+    , M_namespace(name_space)
+{
+}
+
+bool ConfFileParser::parse(ParamMap & param_map)
+{
+    std::ifstream fin(M_file_path.c_str());
+    if (!fin.is_open()) {
+        std::cerr << ERROR_HEAD << "Failed to open config file [" << M_file_path << "]"
+                  << std::endl;
+        return false;
+    }
+
+    int line_no = 0;
+    std::string line;
+    while (std::getline(fin, line)) {
+        ++line_no;
+        if (isComment(line)) {
+            continue;
+        }
+        if (!M_namespace.empty() && !stripNamespace(line)) {
+            continue;
+        }
+        parseLine(param_map, line, line_no);
+    }
+
+    if (!fin.eof()) {
+        std::cerr << ERROR_HEAD << "Parser did not reach the end of file. [" << M_file_path << "]"
+                  << std::endl;
+    }
+    return true;
+}
+
+bool ConfFileParser::stripNamespace(std::string & line) const
+{
+    const std::size_t word_begin = skipSpaces(line, 0);
+    const std::size_t word_end = line.find_first_of(" :", word_begin);
+    if (word_end == std::string::npos || word_end == word_begin
+        || word_end - word_begin > MAX_NAMESPACE_LENGTH) {
+        return false;
+    }
+
+    const std::size_t colons = skipSpaces(line, word_end);
+    if (line.compare(colons, 2, "::") != 0
+        || line.compare(word_begin, word_end - word_begin, M_namespace) != 0) {
+        return false;
+    }
+
+    line.erase(0, skipSpaces(line, colons + 2));
+    return true;
+}
+
+void ConfFileParser::parseLine(ParamMap & param_map, std::string & line, const int line_no) const
+{
+    const std::size_t delim = line.find_first_of(M_delimiters);
+    if (delim != std::string::npos) {
+        line[delim] = ' '; // only the first delimiter separates; later ones are data
+    }
+
+    std::istringstream words(line);
+    std::string name;
+    std::string value;
+    words >> name >> value;
+    if (name.empty()) {
+        return;
+    }
+
+    ParamPtr param = param_map.findLongName(name);
+    if (!param) {
+        return;
+    }
+    if (!param->analyze(value)) {
+        std::cerr << ERROR_HEAD << "Parse error at line " << line_no << " name=[" << name
+                  << "] value=[" << value << "]" << std::endl;
+    }
+}
+
+} // namespace vorsk
