@@ -1,0 +1,111 @@
+// The connection to the server and the event loop that drives an agent.
+#ifndef VORSK_COMMON_BASIC_CLIENT_H
+#define VORSK_COMMON_BASIC_CLIENT_H
+
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace vorsk {
+
+class SoccerAgent;
+class UDPSocket;
+class GZCompressor;
+class GZDecompressor;
+
+/*!
+  Owns the UDP connection, waits on it with a time-out and hands every arrival and every
+  time-out to the agent. Online it talks to a server (optionally recording every message
+  in the offline client log); offline it replays such a log line by line.
+
+  Receiving allocates nothing in steady state: the datagram buffer is fixed and both
+  message strings are reserved at construction.
+*/
+class BasicClient {
+public:
+    enum Mode {
+        ONLINE = 0,
+        OFFLINE = 1,
+    };
+
+    //! The largest datagram taken in one receive.
+    static constexpr std::size_t MAX_MESG = 8192;
+
+private:
+    Mode M_client_mode;
+    std::shared_ptr<UDPSocket> M_socket;
+    std::ifstream M_offline_in;
+    std::ofstream M_offline_out;
+    bool M_server_alive;
+    std::int64_t M_interval_msec;
+    // One byte more than a datagram, so a full one can still be terminated.
+    char M_message[MAX_MESG + 1];
+    std::shared_ptr<GZCompressor> M_compressor;
+    std::shared_ptr<GZDecompressor> M_decompressor;
+    int M_compression_level;
+    std::string M_compression_message;
+    std::string M_decompression_message;
+    const volatile std::sig_atomic_t * M_stop_flag;
+
+public:
+    BasicClient();
+    virtual ~BasicClient();
+    BasicClient(const BasicClient &) = delete;
+    BasicClient & operator=(const BasicClient &) = delete;
+
+    //! Runs the agent until it stops, then calls its handleExit once (unless stopped by a signal).
+    void run(SoccerAgent * agent);
+
+    //! Opens the UDP connection (offline: drops the socket and succeeds).
+    bool connectTo(const char * hostname, const int port, const long & interval_msec);
+
+    //! Sends the text with its NUL, deflated while compression is on; bytes sent, 0 or -1.
+    int sendMessage(const char * msg);
+
+    //! Takes the next message into message(); bytes received, 0 when none, -1 on error.
+    int recvMessage();
+
+    //! The wait time-out of the loop, at least 10 ms; takes effect at the next wait.
+    void setIntervalMSec(const long & interval_msec);
+
+    void setServerAlive(const bool alive) { M_server_alive = alive; }
+
+    //! 0 switches compression off, 1..9 on with fresh zlib streams; returns the previous level.
+    int setCompressionLevel(const int level);
+
+    //! Online: records into filepath; offline: replays filepath.
+    bool openOfflineLog(const std::string & filepath);
+
+    //! Records a decision point in the offline client log.
+    void printOfflineThink();
+
+    /*!
+      A flag set asynchronously (by a signal handler) to stop the loop. The loop checks it
+      before every wait and replay step and then returns without calling handleExit, so the
+      owner of the flag can finish the agent itself.
+    */
+    void setStopFlag(const volatile std::sig_atomic_t * flag) { M_stop_flag = flag; }
+    bool stopRequested() const { return M_stop_flag && *M_stop_flag != 0; }
+
+    Mode clientMode() const { return M_client_mode; }
+    void setClientMode(const Mode mode) { M_client_mode = mode; }
+    bool isServerAlive() const { return M_server_alive; }
+    std::int64_t intervalMSec() const { return M_interval_msec; }
+    int compressionLevel() const { return M_compression_level; }
+    bool hasCompressor() const { return M_compressor != nullptr; }
+    bool hasDecompressor() const { return M_decompressor != nullptr; }
+
+    //! The text of the last message received or replayed.
+    const std::string & message() const { return M_decompression_message; }
+
+private:
+    void runOnline(SoccerAgent * agent);
+    void runOffline(SoccerAgent * agent);
+};
+
+} // namespace vorsk
+
+#endif

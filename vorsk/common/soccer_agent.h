@@ -1,0 +1,54 @@
+// The abstract agent that BasicClient runs.
+#ifndef VORSK_COMMON_SOCCER_AGENT_H
+#define VORSK_COMMON_SOCCER_AGENT_H
+
+namespace vorsk {
+
+class BasicClient;
+class CmdLineParser;
+
+/*!
+  An agent reacts to the client's events: start, each arrival, each time-out of the wait,
+  the end. BasicClient drives it; nothing else calls the handlers.
+*/
+class SoccerAgent {
+    friend class BasicClient;
+
+protected:
+    //! The client that runs this agent; set by init, not owned.
+    BasicClient * M_client;
+
+public:
+    SoccerAgent();
+    virtual ~SoccerAgent();
+    SoccerAgent(const SoccerAgent &) = delete;
+    SoccerAgent & operator=(const SoccerAgent &) = delete;
+
+    //! Prepares the agent from the command line; false means the process must stop.
+    bool init(BasicClient * client, const int argc, const char * const * argv);
+
+protected:
+    virtual bool initImpl(CmdLineParser & cmd_parser) = 0;
+
+    //! Online start: connect and register; false ends the run at once.
+    virtual bool handleStart() = 0;
+
+    //! Offline start: prepare the replay of the offline client log.
+    virtual bool handleStartOffline() { return true; }
+
+    //! Some datagram is pending: drain them all through BasicClient::recvMessage.
+    virtual void handleMessage() = 0;
+
+    //! One replay step in offline mode.
+    virtual void handleMessageOffline() { }
+
+    //! timeout_count waits in a row timed out, waited_msec ms in all since the last arrival.
+    virtual void handleTimeout(const int timeout_count, const int waited_msec) = 0;
+
+    //! The loop has ended; called once.
+    virtual void handleExit() = 0;
+};
+
+} // namespace vorsk
+
+#endif
