@@ -438,6 +438,7 @@ TEST(AudioCodecTest, DecodersSurviveAnyBytes)
     std::mt19937 rng(3);
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_int_distribution<int> length(0, 14);
+    CaptureStderr();
     for (int round = 0; round < 3000; ++round) {
         std::string s(static_cast<std::size_t>(length(rng)), '\0');
         for (char & c : s) {
@@ -445,7 +446,6 @@ TEST(AudioCodecTest, DecodersSurviveAnyBytes)
             c = (byte(rng) < 200) ? AudioCodec::CHAR_SET[byte(rng) % 74]
                                   : static_cast<char>(byte(rng));
         }
-        CaptureStderr();
         std::int64_t v = 0;
         if (codec().decodeStrToInt64(s, &v)) {
             EXPECT_GE(v, 0);
@@ -474,8 +474,8 @@ TEST(AudioCodecTest, DecodersSurviveAnyBytes)
             codec().decodeCharToSpeed(s[0]);
             codec().decodeCharToPercentage(s[0]);
         }
-        GetCapturedStderr();
     }
+    GetCapturedStderr();
 }
 
 } // namespace
