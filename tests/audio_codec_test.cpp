@@ -1,5 +1,7 @@
 #include <vorsk/common/audio_codec.h>
 
+#include <vorsk/common/server_param.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,14 +117,43 @@ TEST(AudioCodecTest, BitPatternsOfThePackedPositions)
 
     // 31 bits: position above, then vx and vy in 6 bits each; the slowest corner is all 0.
     s.clear();
-    ASSERT_TRUE(codec().encodePosVelToStr5(Vector2D(52.5, 34.0), Vector2D(3.0, 3.0), s));
+    ASSERT_TRUE(codec().encodePosVelToStr5(Vector2D(52.5, 34.0), Vector2D(100.0, 100.0), s));
     EXPECT_EQ(decoded(s), 2147483647);
     s.clear();
     ASSERT_TRUE(codec().encodePosVelToStr5(Vector2D(-60, -40), Vector2D(-9, -9), s));
     EXPECT_EQ(s, "00000");
     s.clear();
-    ASSERT_TRUE(codec().encodePosVelToStr5(Vector2D(-52.5, -34.0), Vector2D(3.0, -3.0), s));
+    ASSERT_TRUE(codec().encodePosVelToStr5(Vector2D(-52.5, -34.0), Vector2D(100.0, -100.0), s));
     EXPECT_EQ(decoded(s), 63 << 6);
+}
+
+TEST(AudioCodecTest, BallVelocityRangeIsTheServersBallSpeedLimit)
+{
+    const double original = ServerParam::i().ballSpeedMax();
+    ASSERT_TRUE(ServerParam::instance().parse("(server_param (ball_speed_max 1.5))", 14));
+    ASSERT_EQ(ServerParam::i().ballSpeedMax(), 1.5);
+
+    struct Row {
+        Vector2D vel;
+        Vector2D decoded;
+    };
+    const Row rows[] = {
+        { Vector2D(1.5, -1.5), Vector2D(1.5, -1.5) },
+        { Vector2D(2.7, -9.0), Vector2D(1.5, -1.5) }, // clamped to the limit
+        { Vector2D(0.0, 0.0), Vector2D(32 * 3.0 / 63 - 1.5, 32 * 3.0 / 63 - 1.5) }, // 31.5 -> 32
+    };
+    for (const Row & row : rows) {
+        std::string s;
+        Vector2D pos, vel;
+        ASSERT_TRUE(codec().encodePosVelToStr5(Vector2D(), row.vel, s));
+        ASSERT_TRUE(codec().decodeStr5ToPosVel(s, &pos, &vel));
+        EXPECT_NEAR(vel.x, row.decoded.x, 1e-9);
+        EXPECT_NEAR(vel.y, row.decoded.y, 1e-9);
+    }
+
+    ASSERT_TRUE(ServerParam::instance().parse(
+        ("(server_param (ball_speed_max " + std::to_string(original) + "))").c_str(), 14));
+    EXPECT_EQ(ServerParam::i().ballSpeedMax(), original);
 }
 
 TEST(AudioCodecTest, IntegerStringsRoundTripAndRefuseWhatDoesNotFit)
@@ -211,7 +242,8 @@ TEST(AudioCodecTest, PositionsRoundTripWithinTheirResolution)
     const double x9_half = 104.0 / 511.0 / 2.0 + 1e-9;
     const double x10_half = 105.0 / 1023.0 / 2.0 + 1e-9;
     const double y9_half = 68.0 / 511.0 / 2.0 + 1e-9;
-    const double vel_half = 6.0 / 63.0 / 2.0 + 1e-9; // ball speed max 3
+    const double speed_max = ServerParam::i().ballSpeedMax();
+    const double vel_half = 2.0 * speed_max / 63.0 / 2.0 + 1e-9;
     const double coord_half = 0.05 + 1e-9;
 
     for (double x = -60.0; x <= 60.0; x += 0.37) {
@@ -245,8 +277,8 @@ TEST(AudioCodecTest, PositionsRoundTripWithinTheirResolution)
             ASSERT_TRUE(codec().decodeStr5ToPosVel(s5, &d5p, &d5v));
             EXPECT_NEAR(d5p.x, cx10, x10_half);
             EXPECT_NEAR(d5p.y, cy9, y9_half);
-            EXPECT_NEAR(d5v.x, std::min(std::max(vel.x, -3.0), 3.0), vel_half);
-            EXPECT_NEAR(d5v.y, std::min(std::max(vel.y, -3.0), 3.0), vel_half);
+            EXPECT_NEAR(d5v.x, std::min(std::max(vel.x, -speed_max), speed_max), vel_half);
+            EXPECT_NEAR(d5v.y, std::min(std::max(vel.y, -speed_max), speed_max), vel_half);
 
             const std::string s2 = codec().encodePosToStr4(p);
             ASSERT_EQ(s2.size(), 4u);
