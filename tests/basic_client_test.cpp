@@ -106,17 +106,6 @@ std::string inflateFresh(const std::string & datagram)
     return out;
 }
 
-std::vector<std::pair<std::string, std::string>> realCompressedSamples()
-{
-    std::vector<std::pair<std::string, std::string>> samples;
-    std::ifstream in(VORSK_TEST_DATA_DIR "/real-server/compressed-samples.hex");
-    std::string hex, text;
-    while (std::getline(in, hex) && std::getline(in, text)) {
-        samples.emplace_back(vorsk_test::fromHex(hex), text);
-    }
-    return samples;
-}
-
 } // namespace
 
 // ---- the loop --------------------------------------------------------------------------
@@ -309,7 +298,7 @@ TEST(BasicClientTraffic, CompressedBothWaysWithTheRealCaptures)
         EXPECT_EQ(inflateFresh(*datagram), std::string(command) + '\0');
     }
 
-    const auto samples = realCompressedSamples();
+    const auto samples = vorsk_test::realCompressedDatagrams();
     ASSERT_EQ(samples.size(), 21u);
     for (const auto & s : samples) {
         ASSERT_TRUE(server.sendRaw(s.first));
@@ -375,12 +364,12 @@ TEST(BasicClientOfflineLog, RecordsWhatArrivesAndTheDecisionPoints)
         server.sendText("(ok team_names (team l A) (team r B))\n"); // a newline inside
         ASSERT_GT(recvWithin(client), 0);
         client.setCompressionLevel(9); // logged as inflated text
-        const auto samples = realCompressedSamples();
+        const auto samples = vorsk_test::realCompressedDatagrams();
         server.sendRaw(samples[2].first);
         ASSERT_GT(recvWithin(client), 0);
         // Lines are flushed when the client goes.
     }
-    const std::string third = realCompressedSamples()[2].second;
+    const std::string third = vorsk_test::realCompressedDatagrams()[2].second;
     EXPECT_EQ(readFile(path),
         "(init l ok)\n(see_global 0)\n(think)\n(ok team_names (team l A) (team r B))\n\n" + third
             + "\n");

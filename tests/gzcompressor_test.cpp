@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -97,7 +96,6 @@ TEST(GZCompressor, EveryMessageIsAnIndependentStream)
         EXPECT_EQ(out.substr(0, 2), "\x78\x9c");
         EXPECT_EQ(out.substr(out.size() - 4), std::string("\0\0\xff\xff", 4));
         EXPECT_EQ(inflateFresh(out), m);
-
     }
 }
 
@@ -169,14 +167,14 @@ TEST(GZDecompressor, RoundTripsEverySizeWithReusedObjects)
 
 TEST(GZDecompressor, InflatesTheRealServerCaptures)
 {
-    std::ifstream in(VORSK_TEST_DATA_DIR "/real-server/compressed-samples.hex");
-    ASSERT_TRUE(in.is_open());
+    const auto samples = vorsk_test::realCompressedDatagrams();
+    ASSERT_EQ(samples.size(), 21u);
     GZDecompressor reused;
-    std::string hex, expected, out;
-    int samples = 0;
-    while (std::getline(in, hex) && std::getline(in, expected)) {
-        const std::string datagram = vorsk_test::fromHex(hex);
-        ASSERT_EQ(datagram.size() * 2, hex.size());
+    std::string out;
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        const std::string & datagram = samples[k].first;
+        const std::string & expected = samples[k].second;
+        ASSERT_GT(datagram.size(), 6u);
         reused.decompress(datagram.data(), static_cast<int>(datagram.size()), out);
         // The server ends each text with a NUL (one reply also with a newline before it).
         ASSERT_FALSE(out.empty());
@@ -185,15 +183,13 @@ TEST(GZDecompressor, InflatesTheRealServerCaptures)
         if (!text_part.empty() && text_part.back() == '\n') {
             text_part.pop_back();
         }
-        EXPECT_EQ(text_part, expected) << "sample " << samples;
+        EXPECT_EQ(text_part, expected) << "sample " << k;
 
         GZDecompressor fresh;
         std::string fresh_out;
         fresh.decompress(datagram.data(), static_cast<int>(datagram.size()), fresh_out);
         EXPECT_EQ(fresh_out, out);
-        ++samples;
     }
-    EXPECT_EQ(samples, 21);
 }
 
 TEST(GZDecompressor, GarbageNeverBreaksTheNextDatagram)

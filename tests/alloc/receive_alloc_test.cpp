@@ -4,6 +4,7 @@
 #include <vorsk/common/basic_client.h>
 #include <vorsk/gz/gzcompressor.h>
 
+#include <support/fixture_lines.h>
 #include <support/udp_peer.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <new>
 #include <string>
 #include <thread>
@@ -38,10 +38,10 @@ int recvWithin(BasicClient & client)
 std::vector<std::string> plainDatagrams()
 {
     std::vector<std::string> texts;
-    std::ifstream in(VORSK_TEST_DATA_DIR "/real-server/see_global-samples.txt");
-    std::string line;
-    while (std::getline(in, line) && texts.size() < 8) {
-        texts.push_back(line + '\0');
+    for (const std::string & line : vorsk_test::realServerLines("see_global-samples.txt")) {
+        if (texts.size() < 8) {
+            texts.push_back(line + '\0');
+        }
     }
     texts.push_back(std::string("(think)\0", 8));
     texts.push_back(std::string(8192, 'x')); // a full datagram without NUL
@@ -122,10 +122,8 @@ TEST(ReceiveAllocations, NoneInSteadyState)
         deflater.compress(p.data(), static_cast<int>(p.size()), out);
         packed.push_back(out);
     }
-    std::ifstream hex(VORSK_TEST_DATA_DIR "/real-server/compressed-samples.hex");
-    std::string hex_line, text_line;
-    while (std::getline(hex, hex_line) && std::getline(hex, text_line)) {
-        packed.push_back(vorsk_test::fromHex(hex_line));
+    for (const auto & sample : vorsk_test::realCompressedDatagrams()) {
+        packed.push_back(sample.first);
     }
     client.setCompressionLevel(6);
     const std::size_t packed_allocs

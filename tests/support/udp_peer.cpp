@@ -1,5 +1,7 @@
 #include <support/udp_peer.h>
 
+#include <support/fixture_lines.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -214,6 +216,16 @@ std::string fromHex(const std::string & hex)
         bytes.push_back(static_cast<char>(hi * 16 + lo));
     }
     return bytes;
+}
+
+std::vector<std::pair<std::string, std::string>> realCompressedDatagrams()
+{
+    const std::vector<std::string> lines = realServerLines("compressed-samples.hex");
+    std::vector<std::pair<std::string, std::string>> samples;
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+        samples.emplace_back(fromHex(lines[i]), lines[i + 1]);
+    }
+    return samples;
 }
 
 } // namespace vorsk_test

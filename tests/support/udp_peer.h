@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vorsk_test {
 
@@ -72,6 +74,9 @@ private:
 
 //! Bytes from lower- or upper-case hex text; stops at the first non-hex pair.
 std::string fromHex(const std::string & hex);
+
+//! The real server's compressed datagrams (raw bytes) with the texts they inflate to.
+std::vector<std::pair<std::string, std::string>> realCompressedDatagrams();
 
 } // namespace vorsk_test
 

@@ -39,13 +39,18 @@ ParamEntity::ParamEntity(
 {
 }
 
-std::ostream & ParamEntity::printFormat(std::ostream & os) const
+std::ostream & ParamEntity::printNames(std::ostream & os) const
 {
     os << "--" << longName();
     if (!shortName().empty()) {
         os << " [ -" << shortName() << " ]";
     }
-    return os << " <Value>";
+    return os;
+}
+
+std::ostream & ParamEntity::printFormat(std::ostream & os) const
+{
+    return printNames(os) << " <Value>";
 }
 
 // Numbers: the whole text must convert, otherwise the variable keeps its value.
@@ -114,11 +119,7 @@ bool ParamSwitch::analyze(const std::string & value_str)
 
 std::ostream & ParamSwitch::printFormat(std::ostream & os) const
 {
-    os << "--" << longName();
-    if (!shortName().empty()) {
-        os << " [ -" << shortName() << " ]";
-    }
-    return os;
+    return printNames(os);
 }
 
 std::ostream & ParamSwitch::printValue(std::ostream & os) const

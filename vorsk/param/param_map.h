@@ -24,6 +24,9 @@ protected:
     ParamEntity(
         const std::string & long_name, const std::string & short_name, const char * description);
 
+    //! "--long" and, with a short name, " [ -s ]".
+    std::ostream & printNames(std::ostream & os) const;
+
 public:
     ParamEntity(const ParamEntity &) = delete;
     ParamEntity & operator=(const ParamEntity &) = delete;
