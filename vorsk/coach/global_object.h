@@ -1,0 +1,107 @@
+// The ball and the players as the coach's noise-free global view shows them.
+#ifndef VORSK_COACH_GLOBAL_OBJECT_H
+#define VORSK_COACH_GLOBAL_OBJECT_H
+
+#include <vorsk/geom/angle_deg.h>
+#include <vorsk/geom/vector_2d.h>
+#include <vorsk/types.h>
+
+#include <ostream>
+
+namespace vorsk {
+
+class PlayerType;
+
+//! The ball of one global view.
+class GlobalBallObject {
+private:
+    Vector2D M_pos;
+    Vector2D M_vel;
+
+public:
+    GlobalBallObject() = default;
+
+    const Vector2D & pos() const { return M_pos; }
+    const Vector2D & vel() const { return M_vel; }
+
+    void setPos(const double x, const double y) { M_pos.assign(x, y); }
+    void setVel(const double vx, const double vy) { M_vel.assign(vx, vy); }
+};
+
+/*!
+  One player on the field. The visual sensor fills a fresh record per player and message;
+  the world model keeps one persistent record per player and lets it absorb each fresh one
+  with update(), so that the pointing, tackle and charged counters count the consecutive
+  observations in which that state was seen. The type, its record, the recovery and the
+  card belong to the world model's bookkeeping and are never taken from an observation.
+*/
+class GlobalPlayerObject {
+private:
+    SideID M_side;
+    int M_unum;
+    bool M_goalie;
+    int M_type;
+    const PlayerType * M_player_type; // not owned; lives in the player type set
+
+    Vector2D M_pos;
+    Vector2D M_vel;
+    AngleDeg M_body;
+    AngleDeg M_face; // body plus neck
+
+    double M_recovery;
+
+    int M_pointto_cycle;
+    AngleDeg M_pointto_angle;
+    bool M_kicked;
+    int M_tackle_cycle;
+    int M_charged_cycle;
+    Card M_card;
+
+public:
+    //! Nobody yet: neutral side, no number, unknown type, invalid position, initial recovery.
+    GlobalPlayerObject();
+
+    SideID side() const { return M_side; }
+    int unum() const { return M_unum; }
+    bool goalie() const { return M_goalie; }
+    int type() const { return M_type; }
+    const PlayerType * playerTypePtr() const { return M_player_type; }
+    const Vector2D & pos() const { return M_pos; }
+    const Vector2D & vel() const { return M_vel; }
+    const AngleDeg & body() const { return M_body; }
+    const AngleDeg & face() const { return M_face; }
+    double recovery() const { return M_recovery; }
+    int pointtoCycle() const { return M_pointto_cycle; }
+    const AngleDeg & pointtoAngle() const { return M_pointto_angle; }
+    bool kicked() const { return M_kicked; }
+    int tackleCycle() const { return M_tackle_cycle; }
+    int chargedCycle() const { return M_charged_cycle; }
+    Card card() const { return M_card; }
+
+    bool isPointing() const { return M_pointto_cycle > 0; }
+    bool isTackling() const { return M_tackle_cycle > 0; }
+    bool isCharged() const { return M_charged_cycle > 0; }
+
+    //! A goalie always plays the default type, so marking one also fixes its type id.
+    void setTeam(SideID side, int unum, bool goalie);
+    void setPos(const double x, const double y) { M_pos.assign(x, y); }
+    void setVel(const double vx, const double vy) { M_vel.assign(vx, vy); }
+    //! The face direction is body plus neck; both are normalised.
+    void setAngle(double body, double neck);
+    void setArm(double dir);
+    void setKick(const bool on) { M_kicked = on; }
+    void setTackle() { M_tackle_cycle = 1; }
+    void setCharged() { M_charged_cycle = 1; }
+    void setCard(const Card card) { M_card = card; }
+    void setRecovery(const double value) { M_recovery = value; }
+
+    //! Absorbs a fresh observation of the same player (see the class comment).
+    void update(const GlobalPlayerObject & observation);
+
+    //! One line without a line break, e.g. "Player (l 1 g) (-52, -0.2) (0, 0) 45 45".
+    std::ostream & print(std::ostream & os) const;
+};
+
+} // namespace vorsk
+
+#endif
