@@ -16,10 +16,7 @@ using Guard = vorsk_test::ParamGuard<PlayerParam>;
 
 bool parseCaptured(const std::string & msg, const double version, std::string * err)
 {
-    testing::internal::CaptureStderr();
-    const bool ok = PlayerParam::instance().parse(msg.c_str(), version);
-    *err = testing::internal::GetCapturedStderr();
-    return ok;
+    return vorsk_test::parseCaptured(PlayerParam::instance(), msg, version, err);
 }
 
 } // namespace

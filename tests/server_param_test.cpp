@@ -34,8 +34,8 @@ std::map<std::string, std::string> fixturePairs(const std::string & msg)
     std::size_t pos = msg.find('(', 1);
     while (pos != std::string::npos) {
         const std::size_t space = msg.find(' ', pos);
-        const std::size_t end = msg[space + 1] == '"' ? msg.find('"', space + 2) + 1
-                                                      : msg.find(')', space);
+        const std::size_t end
+            = msg[space + 1] == '"' ? msg.find('"', space + 2) + 1 : msg.find(')', space);
         pairs[msg.substr(pos + 1, space - pos - 1)] = msg.substr(space + 1, end - space - 1);
         pos = msg.find('(', end);
     }
@@ -63,10 +63,7 @@ std::string expectedPrint(const ParamPtr & p, const std::string & server_text)
 
 bool parseCaptured(const std::string & msg, const double version, std::string * err)
 {
-    testing::internal::CaptureStderr();
-    const bool ok = ServerParam::instance().parse(msg.c_str(), version);
-    *err = testing::internal::GetCapturedStderr();
-    return ok;
+    return vorsk_test::parseCaptured(ServerParam::instance(), msg, version, err);
 }
 
 int lineCount(const std::string & s)

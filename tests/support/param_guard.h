@@ -5,6 +5,8 @@
 
 #include <vorsk/param/param_map.h>
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <string>
 
@@ -41,6 +43,19 @@ public:
     ParamGuard(const ParamGuard &) = delete;
     ParamGuard & operator=(const ParamGuard &) = delete;
 };
+
+/*!
+  Applies one parameter message to a set (ServerParam, PlayerParam) and returns its
+  result; what the set reported on stderr goes to *err.
+*/
+template <typename ParamSet>
+bool parseCaptured(ParamSet & set, const std::string & msg, const double version, std::string * err)
+{
+    testing::internal::CaptureStderr();
+    const bool ok = set.parse(msg.c_str(), version);
+    *err = testing::internal::GetCapturedStderr();
+    return ok;
+}
 
 } // namespace vorsk_test
 

@@ -2,7 +2,7 @@
 
 #include <vorsk/param/param_map.h>
 
-#include <cctype>
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,17 +15,10 @@ constexpr std::size_t MAX_NAMESPACE_LENGTH = 255;
 
 const char * const ERROR_HEAD = "***ERROR*** ConfFileParser. ";
 
-bool isSpace(const char c)
+//! The position of the first character at or after pos that is not white space.
+std::size_t skipSpaces(const std::string & s, const std::size_t pos)
 {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-std::size_t skipSpaces(const std::string & s, std::size_t pos)
-{
-    while (pos < s.size() && isSpace(s[pos])) {
-        ++pos;
-    }
-    return pos;
+    return std::min(s.find_first_not_of(" \t\n\v\f\r", pos), s.size());
 }
 
 bool isComment(const std::string & line)
