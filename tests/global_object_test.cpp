@@ -1,4 +1,5 @@
 #include <vorsk/coach/global_object.h>
+#include <vorsk/common/player_type.h>
 #include <vorsk/common/server_param.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 using vorsk::AngleDeg;
 using vorsk::GlobalBallObject;
 using vorsk::GlobalPlayerObject;
+using vorsk::PlayerTypeSet;
 using vorsk::ServerParam;
 
 namespace {
@@ -161,6 +163,35 @@ TEST(GlobalObjectTest, UpdateCopiesTheViewAndKeepsTheBookkeeping)
     EXPECT_EQ(p.type(), vorsk::Hetero_Default);
     EXPECT_EQ(p.recovery(), 0.75);
     EXPECT_EQ(p.card(), vorsk::YELLOW);
+}
+
+TEST(GlobalObjectTest, SetPlayerTypeLooksTheTypeUp)
+{
+    GlobalPlayerObject p;
+    p.setPlayerType(vorsk::Hetero_Default);
+    EXPECT_EQ(p.type(), 0);
+    EXPECT_EQ(p.playerTypePtr(), PlayerTypeSet::i().get(0));
+    EXPECT_NE(p.playerTypePtr(), nullptr);
+
+    // An unknown type is the set's stand-in for "any type".
+    p.setPlayerType(vorsk::Hetero_Unknown);
+    EXPECT_EQ(p.type(), -1);
+    EXPECT_EQ(p.playerTypePtr(), PlayerTypeSet::i().get(-1));
+    EXPECT_NE(p.playerTypePtr(), nullptr);
+
+    // An id the set does not hold: the set says so, the record keeps the id without a type.
+    testing::internal::CaptureStderr();
+    p.setPlayerType(999);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(p.type(), 999);
+    EXPECT_EQ(p.playerTypePtr(), nullptr);
+    EXPECT_NE(err.find("999"), std::string::npos) << err;
+
+    // The record found stays through an update from an observation that knows no type.
+    p.setPlayerType(vorsk::Hetero_Default);
+    p.update(GlobalPlayerObject());
+    EXPECT_EQ(p.type(), vorsk::Hetero_Default);
+    EXPECT_EQ(p.playerTypePtr(), PlayerTypeSet::i().get(0));
 }
 
 TEST(GlobalObjectTest, PrintWritesOneLine)

@@ -1,5 +1,6 @@
 #include <vorsk/coach/global_object.h>
 
+#include <vorsk/common/player_type.h>
 #include <vorsk/common/server_param.h>
 
 namespace vorsk {
@@ -44,6 +45,12 @@ void GlobalPlayerObject::setArm(const double dir)
 {
     M_pointto_cycle = 1;
     M_pointto_angle = dir;
+}
+
+void GlobalPlayerObject::setPlayerType(const int id)
+{
+    M_type = id;
+    M_player_type = PlayerTypeSet::i().get(id);
 }
 
 void GlobalPlayerObject::update(const GlobalPlayerObject & o)

@@ -95,6 +95,12 @@ public:
     void setCard(const Card card) { M_card = card; }
     void setRecovery(const double value) { M_recovery = value; }
 
+    /*!
+      Stores the id and looks its record up in the player type set: the dummy type for an
+      unknown id (-1), null for an id the set does not hold (the set reports it).
+    */
+    void setPlayerType(int id);
+
     //! Absorbs a fresh observation of the same player (see the class comment).
     void update(const GlobalPlayerObject & observation);
 
