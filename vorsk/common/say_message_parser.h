@@ -1,0 +1,207 @@
+// Decoders of the items teammates put into their say messages, one class per kind.
+#ifndef VORSK_COMMON_SAY_MESSAGE_PARSER_H
+#define VORSK_COMMON_SAY_MESSAGE_PARSER_H
+
+#include <vorsk/game_time.h>
+
+#include <memory>
+#include <utility>
+
+namespace vorsk {
+
+class AudioMemory;
+
+/*!
+  A say message is a run of fixed-length items, each opened by one header character that
+  names its kind. A parser is handed the message from its header on (later items may
+  follow), decodes its own item and stores what it read into the audio memory.
+
+  parse() returns 0 when msg does not begin with this parser's header, the item's length
+  (header included) on success, and -1 when the item is cut short or cannot be decoded;
+  nothing is stored then. Only the item's own characters are read, however long msg is.
+*/
+class SayMessageParser {
+protected:
+    SayMessageParser() = default;
+
+public:
+    virtual ~SayMessageParser() = default;
+
+    SayMessageParser(const SayMessageParser &) = delete;
+    SayMessageParser & operator=(const SayMessageParser &) = delete;
+
+    //! The header character of the kind this parser reads.
+    virtual char header() const = 0;
+
+    /*!
+      sender is the teammate's uniform number; dir is where the message came from (not
+      used by the item parsers); msg is zero-terminated; every store is stamped current.
+    */
+    virtual int parse(int sender, const double & dir, const char * msg, const GameTime & current)
+        = 0;
+};
+
+/*!
+  The base of the item parsers: the header and length of the kind, and the audio memory every
+  parser writes into, shared with whoever reads it (the world model). The memory given to a
+  constructor must not be null.
+*/
+template <char HEADER, int LENGTH> class SayItemParser : public SayMessageParser {
+protected:
+    std::shared_ptr<AudioMemory> M_memory;
+
+public:
+    explicit SayItemParser(std::shared_ptr<AudioMemory> memory)
+        : M_memory(std::move(memory))
+    {
+    }
+
+    static char sheader() { return HEADER; }
+    //! The whole item, header included: what parse() returns on success.
+    static int slength() { return LENGTH; }
+    char header() const override { return HEADER; }
+};
+
+//! "b": ball position and velocity.
+class BallMessageParser : public SayItemParser<'b', 6> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "p": pass receiver and receive point, then the ball.
+class PassMessageParser : public SayItemParser<'p', 10> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "i": who reaches the ball first (1..11 teammates, 12..22 opponents) and in how many cycles.
+class InterceptMessageParser : public SayItemParser<'i', 3> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "g": the opponents' goalie.
+class GoalieMessageParser : public SayItemParser<'g', 5> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "e": the opponents' goalie and one more player.
+class GoalieAndPlayerMessageParser : public SayItemParser<'e', 8> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "o": the offside line.
+class OffsideLineMessageParser : public SayItemParser<'o', 2> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "d": the defense line.
+class DefenseLineMessageParser : public SayItemParser<'d', 2> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "w": the sender asks to wait; no payload.
+class WaitRequestMessageParser : public SayItemParser<'w', 1> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "h": the sender asks for a pass to a point.
+class PassRequestMessageParser : public SayItemParser<'h', 4> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "D": the sender's dribble target and how many dribble steps are queued.
+class DribbleMessageParser : public SayItemParser<'D', 4> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "G": the ball and the opponents' goalie.
+class BallGoalieMessageParser : public SayItemParser<'G', 10> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "P": one player's number (1..22) and position.
+class OnePlayerMessageParser : public SayItemParser<'P', 4> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "Q": two players as in "P".
+class TwoPlayerMessageParser : public SayItemParser<'Q', 7> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "R": three players as in "P".
+class ThreePlayerMessageParser : public SayItemParser<'R', 10> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "S": the sender's own position, body direction and stamina.
+class SelfMessageParser : public SayItemParser<'S', 5> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "T": a teammate's number, position and body direction.
+class TeammateMessageParser : public SayItemParser<'T', 5> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "O": an opponent as in "T"; stored as player 12..22.
+class OpponentMessageParser : public SayItemParser<'O', 5> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "B": the ball, then one player with body direction.
+class BallPlayerMessageParser : public SayItemParser<'B', 10> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "s": the sender's stamina as a fraction of the maximum.
+class StaminaMessageParser : public SayItemParser<'s', 2> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+//! "r": the sender's stamina recovery as a fraction between its minimum and initial value.
+class RecoveryMessageParser : public SayItemParser<'r', 2> {
+public:
+    using SayItemParser::SayItemParser;
+    int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
+};
+
+} // namespace vorsk
+
+#endif
