@@ -3,6 +3,7 @@
 #include <vorsk/common/logger.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace vorsk {
 
@@ -67,6 +68,7 @@ AudioMemory::AudioMemory()
     , M_dribble_time(NOT_HEARD)
     , M_free_message_time(NOT_HEARD)
 {
+    M_player_record.reserve(MAX_PLAYER_RECORD);
 }
 
 AudioMemory::~AudioMemory() = default;
@@ -139,10 +141,11 @@ void AudioMemory::setPlayer(const int sender, const int unum, const Vector2D & p
 void AudioMemory::addPlayer(const Player & player, const GameTime & current)
 {
     store(M_player, M_player_time, M_time, current, player);
-    M_player_record.emplace_back(current, player);
-    while (M_player_record.size() > MAX_PLAYER_RECORD) {
-        M_player_record.pop_front();
+    if (M_player_record.size() >= MAX_PLAYER_RECORD) {
+        M_player_record.erase(M_player_record.begin(),
+            M_player_record.end() - static_cast<std::ptrdiff_t>(MAX_PLAYER_RECORD - 1));
     }
+    M_player_record.emplace_back(current, player);
 }
 
 void AudioMemory::setOffsideLine(

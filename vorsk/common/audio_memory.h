@@ -6,7 +6,6 @@
 #include <vorsk/geom/angle_deg.h>
 #include <vorsk/geom/vector_2d.h>
 
-#include <deque>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -199,8 +198,12 @@ public:
         }
     };
 
-    //! Heard players across cycles, oldest first.
-    using PlayerRecord = std::deque<std::pair<GameTime, Player>>;
+    /*!
+      Heard players across cycles, oldest first. A vector whose front is erased rather than a
+      deque: a deque frees and allocates a block every few players, and hearing must not
+      allocate once the history is full.
+    */
+    using PlayerRecord = std::vector<std::pair<GameTime, Player>>;
 
     //! The longest history of heard players kept.
     static constexpr std::size_t MAX_PLAYER_RECORD = 30;
