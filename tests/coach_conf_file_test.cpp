@@ -1,0 +1,190 @@
+// The sample configuration file at the top of the tree: it must name every coach option
+// with its default, be read without a complaint, and still steer the coach when edited.
+#include <vorsk/coach/coach_config.h>
+#include <vorsk/param/conf_file_parser.h>
+#include <vorsk/param/param_map.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace vorsk;
+
+namespace {
+
+const std::string SAMPLE_CONF = std::string(VORSK_SOURCE_DIR) + "/coach.conf";
+
+std::vector<std::string> readLines(const std::string & path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+//! The option name of a setting line, or "" for a comment or blank line.
+std::string settingName(const std::string & line)
+{
+    const std::size_t begin = line.find_first_not_of(" \t");
+    if (begin == std::string::npos || line[begin] == '#' || line[begin] == ';'
+        || line.compare(begin, 2, "//") == 0) {
+        return "";
+    }
+    return line.substr(begin, line.find_first_of(" \t:=", begin) - begin);
+}
+
+//! A configuration with its options, read the way the coach reads its file.
+struct ParsedConfig {
+    CoachConfig config;
+    ParamMap map { "Coach options" };
+
+    ParsedConfig() { config.createParamMap(map); }
+
+    //! Returns what the parser wrote on the error stream.
+    std::string parse(const std::string & path)
+    {
+        testing::internal::CaptureStderr();
+        const bool opened = ConfFileParser(path, ":=", "").parse(map);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(opened) << path;
+        return err;
+    }
+
+    std::string values() const
+    {
+        std::ostringstream os;
+        map.printValues(os);
+        return os.str();
+    }
+};
+
+//! Sets every option to a value that differs from its default.
+void setAllToOtherValues(ParamMap & map)
+{
+    for (const ParamPtr & p : map.parameters()) {
+        std::ostringstream current;
+        p->printValue(current);
+        std::string other;
+        if (dynamic_cast<ParamGeneric<std::string> *>(p.get())) {
+            other = "not-the-default";
+        } else if (dynamic_cast<ParamGeneric<int> *>(p.get())) {
+            other = "12345";
+        } else if (dynamic_cast<ParamGeneric<double> *>(p.get())) {
+            other = "7.5";
+        } else {
+            // bool values print true/false, switches on/off
+            const bool on = current.str() == "true" || current.str() == "on";
+            other = on ? "off" : "on";
+        }
+        ASSERT_TRUE(p->analyze(other)) << p->longName();
+    }
+}
+
+class EditedConf {
+private:
+    std::string M_path;
+
+public:
+    //! A copy of the sample file with the setting of one option replaced.
+    EditedConf(const std::string & name, const std::string & value)
+        : M_path(testing::TempDir() + "coach_conf_file_test_" + name + ".conf")
+    {
+        std::ofstream out(M_path);
+        for (const std::string & line : readLines(SAMPLE_CONF)) {
+            out << (settingName(line) == name ? name + ": " + value : line) << '\n';
+        }
+    }
+    ~EditedConf() { std::remove(M_path.c_str()); }
+    const std::string & path() const { return M_path; }
+};
+
+} // namespace
+
+TEST(CoachConfFile, NamesEveryOptionOnceAndNothingElse)
+{
+    ParsedConfig parsed;
+    std::vector<std::string> names;
+    for (const std::string & line : readLines(SAMPLE_CONF)) {
+        const std::string name = settingName(line);
+        if (name.empty()) {
+            continue;
+        }
+        // The parser skips unknown names silently, so a misspelt one would go unnoticed.
+        EXPECT_TRUE(parsed.map.findLongName(name)) << "not an option: " << line;
+        names.push_back(name);
+    }
+
+    std::vector<std::string> expected;
+    for (const ParamPtr & p : parsed.map.parameters()) {
+        expected.push_back(p->longName());
+    }
+    EXPECT_EQ(names, expected) << "every option once, in the order of the help text";
+}
+
+TEST(CoachConfFile, EveryValueParsesAndRestoresTheDefaults)
+{
+    const std::string defaults = ParsedConfig().values();
+
+    ParsedConfig parsed;
+    setAllToOtherValues(parsed.map);
+    ASSERT_NE(parsed.values(), defaults);
+
+    EXPECT_EQ(parsed.parse(SAMPLE_CONF), "");
+    EXPECT_EQ(parsed.values(), defaults);
+    EXPECT_EQ(parsed.config.teamGraphicFile(), ""); // an empty value clears a text setting
+}
+
+TEST(CoachConfFile, AnEditedValueTakesEffectAndLeavesTheRest)
+{
+    struct Edit {
+        const char * name;
+        const char * value;
+    };
+    const Edit edits[] = {
+        { "team_name", "Harriers" },
+        { "port", "6102" },
+        { "version", "13" },
+        { "use_eye", "off" },
+        { "debug", "on" },
+        { "debug_team", "yes" },
+        { "log_dir", "/var/tmp/coach" },
+        { "team_graphic_file", "logo.xpm" },
+    };
+    const std::string defaults = ParsedConfig().values();
+
+    for (const Edit & e : edits) {
+        SCOPED_TRACE(e.name);
+        EditedConf file(e.name, e.value);
+        ParsedConfig parsed;
+        EXPECT_EQ(parsed.parse(file.path()), "");
+
+        // Exactly the edited line of the printed values changes, to the new value.
+        std::istringstream want(defaults);
+        std::istringstream got(parsed.values());
+        int changed = 0;
+        for (std::string a, b; std::getline(want, a) && std::getline(got, b);) {
+            if (a != b) {
+                ++changed;
+                EXPECT_EQ(b.rfind(std::string(e.name) + "\t", 0), 0u) << b;
+            }
+        }
+        EXPECT_EQ(changed, 1);
+    }
+
+    EditedConf team("team_name", "Harriers");
+    ParsedConfig parsed;
+    parsed.parse(team.path());
+    EXPECT_EQ(parsed.config.teamName(), "Harriers");
+
+    EditedConf eye("use_eye", "off");
+    ParsedConfig no_eye;
+    no_eye.parse(eye.path());
+    EXPECT_FALSE(no_eye.config.useEye());
+    EXPECT_TRUE(no_eye.config.hearSay());
+}
