@@ -1,0 +1,449 @@
+// What each of the analyzer's checks rules out, when it holds back, and how it decides;
+// with the real server's 18 player types.
+#include <support/real_server_params.h>
+#include <support/world_feed.h>
+
+#include <vorsk/coach/player_type_analyzer.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vorsk;
+using vorsk_test::RealServerParams;
+using vorsk_test::ViewBall;
+using vorsk_test::ViewPlayer;
+using vorsk_test::WorldFeed;
+
+namespace {
+
+// Reach of a full-power dash of the real types (effort max × dash power rate × 100), as
+// the test reads the captured messages: 0: 0.6, 1: 0.647, 11: 0.614, all others below 0.6.
+// Kickable areas: 4: 1.023, 10: 0.993, 11: 1.040, 12: 1.007, 14: 1.024, 16: 1.018,
+// 17: 1.046; all others above 1.08.
+
+const ViewBall FAR_BALL { Vector2D(-30.0, 20.0), Vector2D(0.0, 0.0) };
+
+ViewPlayer them(const int unum, const Vector2D & pos, const Vector2D & vel = Vector2D(0.0, 0.0),
+    const double body = 0.0, const std::string & flags = "")
+{
+    ViewPlayer p;
+    p.side_ = RIGHT;
+    p.unum_ = unum;
+    p.pos_ = pos;
+    p.vel_ = vel;
+    p.body_ = body;
+    p.flags_ = flags;
+    return p;
+}
+
+ViewPlayer us(const int unum, const Vector2D & pos, const std::string & flags = "")
+{
+    ViewPlayer p;
+    p.side_ = LEFT;
+    p.unum_ = unum;
+    p.pos_ = pos;
+    p.flags_ = flags;
+    return p;
+}
+
+const ViewPlayer OUR_GOALIE = us(1, Vector2D(-50.0, 0.0));
+
+class PlayerTypeAnalyzerTest : public testing::Test {
+protected:
+    RealServerParams M_params;
+
+    void SetUp() override
+    {
+        ASSERT_EQ(M_params.types().size(), 18u);
+        ASSERT_TRUE(M_params.typeSetHoldsThem());
+    }
+
+    //! A coach whose opponent 5 was just substituted, in play on from cycle 10.
+    static void startPlayOn(WorldFeed & feed, const std::string & mode = "play_on")
+    {
+        feed.world().setPlayerType(RIGHT, 5, Hetero_Unknown);
+        feed.mode(mode, GameTime(10, 0));
+    }
+
+    static std::vector<int> excluded(const GlobalWorldModel & world, const int unum)
+    {
+        std::vector<int> ids;
+        const PlayerTypeAnalyzer::Data * d = world.playerTypeAnalyzer().opponentData(unum);
+        for (int id = 0; id < 18; ++id) {
+            if (d->isExcluded(static_cast<std::size_t>(id))) {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    }
+
+    static std::vector<int> allBut(const std::vector<int> & kept)
+    {
+        std::vector<int> ids;
+        for (int id = 0; id < 18; ++id) {
+            bool keep = false;
+            for (const int k : kept) {
+                keep = keep || k == id;
+            }
+            if (!keep) {
+                ids.push_back(id);
+            }
+        }
+        return ids;
+    }
+
+    /*!
+      Opponent 5 seen at from in cycles 10 and 11 (the settling cycles: the first is no
+      successor of anything, the second the first of play on), then at to in cycle 12,
+      with the given velocity reported.
+    */
+    static void moveInCycle12(WorldFeed & feed, const Vector2D & from, const Vector2D & to,
+        const Vector2D & vel = Vector2D(0.0, 0.0), const ViewBall & ball = FAR_BALL)
+    {
+        feed.see(GameTime(10, 0), ball, { OUR_GOALIE, them(5, from) });
+        feed.see(GameTime(11, 0), ball, { OUR_GOALIE, them(5, from) });
+        feed.see(GameTime(12, 0), ball, { OUR_GOALIE, them(5, to, vel) });
+    }
+};
+
+TEST_F(PlayerTypeAnalyzerTest, AccelerationsBeyondAllButOneTypeNameIt)
+{
+    WorldFeed feed;
+    startPlayOn(feed);
+
+    // From standing: 0.61 in one cycle is beyond every type's dash but those of 1 and 11.
+    moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.61, 0.0));
+    EXPECT_EQ(excluded(feed.world(), 5), allBut({ 1, 11 }));
+    EXPECT_EQ(feed.world().theirPlayerTypeId(5), Hetero_Unknown);
+
+    // 0.63 from standing again: only type 1 reaches that.
+    testing::internal::CaptureStdout();
+    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.24, 0.0)) });
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "[13, 0] Us Coach: determined opponent 5 type = 1\n");
+
+    EXPECT_EQ(feed.world().playerTypeAnalyzer().playerTypeId(5), 1);
+    EXPECT_EQ(feed.world().theirPlayerTypeId(5), 1);
+    EXPECT_EQ(feed.world().opponent(5)->type(), 1);
+    ASSERT_NE(feed.world().opponent(5)->playerTypePtr(), nullptr);
+    EXPECT_EQ(feed.world().opponent(5)->playerTypePtr()->id(), 1);
+    EXPECT_EQ(feed.world().theirPlayerTypeUsedCount()[1], 1);
+    EXPECT_EQ(feed.world().playerTypeAnalyzer().opponentTypeUsedCount()[1], 1);
+}
+
+TEST_F(PlayerTypeAnalyzerTest, NothingIsComparedAcrossACycleGap)
+{
+    WorldFeed feed;
+    startPlayOn(feed);
+    const Vector2D start(0.0, 0.0);
+    feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, start) });
+    feed.see(GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, start) });
+    // Cycle 12 is missing: the 0.61 between 11 and 13 may have taken two cycles.
+    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.61, 0.0)) });
+    EXPECT_EQ(feed.world().playerTypeAnalyzer().updatedTime(), GameTime(13, 0));
+    EXPECT_TRUE(excluded(feed.world(), 5).empty());
+    EXPECT_EQ(feed.world().playerTypeAnalyzer().opponentData(5)->pos_, Vector2D(0.61, 0.0));
+
+    // The state was recorded: the next cycle is compared with it.
+    feed.see(GameTime(14, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.22, 0.0)) });
+    EXPECT_EQ(excluded(feed.world(), 5), allBut({ 1, 11 }));
+}
+
+TEST_F(PlayerTypeAnalyzerTest, AnalysesOnlyFreeMovementAfterTheFirstCycleOfAMode)
+{
+    struct Case {
+        const char * mode;
+        bool analysed;
+    };
+    // Set plays of the opponents, so that the referee's hand is no question.
+    const Case cases[] = {
+        { "play_on", true },
+        { "kick_in_r", true },
+        { "free_kick_r", true },
+        { "corner_kick_r", true },
+        { "goal_kick_r", true },
+        { "kick_off_r", false },
+        { "indirect_free_kick_r", false },
+        { "penalty_kick_r", false },
+        { "foul_charge_l", false },
+        { "before_kick_off", false },
+    };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(c.mode);
+        WorldFeed feed;
+        startPlayOn(feed, c.mode);
+        moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.61, 0.0));
+        EXPECT_EQ(excluded(feed.world(), 5), c.analysed ? allBut({ 1, 11 }) : std::vector<int>());
+    }
+
+    // The first cycle of a new mode (a kick-in ends in play on) is not analysed.
+    WorldFeed feed;
+    startPlayOn(feed, "kick_in_r");
+    feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
+    feed.see(GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
+    feed.see(GameTime(12, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
+    feed.mode("play_on", GameTime(13, 0));
+    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.61, 0.0)) });
+    EXPECT_TRUE(excluded(feed.world(), 5).empty());
+    feed.see(GameTime(14, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.22, 0.0)) });
+    EXPECT_EQ(excluded(feed.world(), 5), allBut({ 1, 11 }));
+}
+
+TEST_F(PlayerTypeAnalyzerTest, DecayOfAPlayerWhoTurnedInsteadOfDashing)
+{
+    // Running at 0.5 the cycle before, a player that turns (10 degrees) moves by its
+    // velocity and reports it decayed: 0.2 after moving 0.5 is the decay 0.4 of type 0.
+    // With the noise allowance of 10% only types of decay 0.364 to 0.444 explain it.
+    const std::vector<int> kept = { 0, 2, 3, 6, 7, 9, 13, 17 };
+
+    WorldFeed feed;
+    startPlayOn(feed);
+    feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
+    feed.see(
+        GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.5, 0.0), Vector2D(0.5, 0.0)) });
+    feed.see(GameTime(12, 0), FAR_BALL,
+        { OUR_GOALIE, them(5, Vector2D(1.0, 0.0), Vector2D(0.2, 0.0), 10.0) });
+    EXPECT_TRUE(feed.world().playerTypeAnalyzer().opponentData(5)->turned_);
+    EXPECT_EQ(excluded(feed.world(), 5), allBut(kept));
+}
+
+TEST_F(PlayerTypeAnalyzerTest, APlayerThatHardlyMovedShowsNoDecay)
+{
+    struct Case {
+        double move;
+        bool ruled_out;
+    };
+    // Velocity 0.2 reported after 0.2 the cycle before fits no decay below 1; but only a
+    // move of at least 0.01 is taken as evidence.
+    const Case cases[] = { { 0.005, false }, { 0.0099, false }, { 0.02, true } };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(c.move);
+        WorldFeed feed;
+        startPlayOn(feed);
+        feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
+        feed.see(GameTime(11, 0), FAR_BALL,
+            { OUR_GOALIE, them(5, Vector2D(0.0, 0.0), Vector2D(0.2, 0.0)) });
+        testing::internal::CaptureStdout();
+        feed.see(GameTime(12, 0), FAR_BALL,
+            { OUR_GOALIE, them(5, Vector2D(c.move, 0.0), Vector2D(0.2, 0.0), 10.0) });
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed,
+            c.ruled_out ? "[12, 0] Us Coach: no player type for opponent 5. restart analysis.\n"
+                        : "");
+        EXPECT_TRUE(excluded(feed.world(), 5).empty());
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, AnOpponentWithoutCandidatesIsAnalysedAfresh)
+{
+    WorldFeed feed;
+    startPlayOn(feed);
+    testing::internal::CaptureStdout();
+    moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(1.0, 0.0)); // no type dashes 1.0
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "[12, 0] Us Coach: no player type for opponent 5. restart analysis.\n");
+    EXPECT_TRUE(excluded(feed.world(), 5).empty());
+    EXPECT_EQ(feed.world().playerTypeAnalyzer().playerTypeId(5), Hetero_Unknown);
+
+    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.61, 0.0)) });
+    EXPECT_EQ(excluded(feed.world(), 5), allBut({ 1, 11 }));
+}
+
+TEST_F(PlayerTypeAnalyzerTest, ANamedTypeAtItsLimitIsRuledOutForTheOthers)
+{
+    WorldFeed feed;
+    startPlayOn(feed);
+    feed.world().setPlayerType(RIGHT, 6, Hetero_Unknown);
+    const ViewPlayer six = them(6, Vector2D(10.0, 10.0));
+    const ViewPlayer seven = them(7, Vector2D(10.0, -10.0)); // never substituted
+    for (int cycle = 10; cycle <= 11; ++cycle) {
+        feed.see(GameTime(cycle, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D()), six, seven });
+    }
+    feed.see(GameTime(12, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.61, 0.0)), six, seven });
+    testing::internal::CaptureStdout();
+    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.24, 0.0)), six, seven });
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(feed.world().theirPlayerTypeId(5), 1);
+
+    // pt_max is 1: nobody else of theirs can be of type 1.
+    EXPECT_EQ(excluded(feed.world(), 6), std::vector<int>({ 1 }));
+    EXPECT_EQ(feed.world().playerTypeAnalyzer().playerTypeId(7), Hetero_Default);
+    EXPECT_TRUE(excluded(feed.world(), 7).empty());
+
+    // A new substitution starts that player over; the used count stays.
+    feed.world().setPlayerType(RIGHT, 5, Hetero_Unknown);
+    EXPECT_EQ(feed.world().playerTypeAnalyzer().playerTypeId(5), Hetero_Unknown);
+    EXPECT_EQ(feed.world().theirPlayerTypeId(5), Hetero_Unknown);
+    EXPECT_TRUE(excluded(feed.world(), 5).empty());
+    EXPECT_EQ(feed.world().playerTypeAnalyzer().opponentTypeUsedCount()[1], 1);
+}
+
+TEST_F(PlayerTypeAnalyzerTest, MovesTheRefereeMayHaveMadeAreNotHeldAgainstThePlayer)
+{
+    struct Case {
+        const char * mode;
+        Vector2D ball;
+        Vector2D from;
+        bool analysed;
+    };
+    const Vector2D step(0.61, 0.0);
+    const Case cases[] = {
+        // At our set plays the referee keeps them 9.15 away from the ball.
+        { "free_kick_l", Vector2D(0.0, 0.0), Vector2D(10.0, 0.0), false },
+        { "kick_in_l", Vector2D(0.0, 34.0), Vector2D(0.0, 23.0), false },
+        { "free_kick_l", Vector2D(0.0, 0.0), Vector2D(13.0, 0.0), true },
+        { "free_kick_r", Vector2D(0.0, 0.0), Vector2D(10.0, 0.0), true },
+        // At our goal kick, also out of the penalty areas.
+        { "goal_kick_l", Vector2D(-47.0, 9.16), Vector2D(40.0, 0.0), false },
+        { "goal_kick_l", Vector2D(-47.0, 9.16), Vector2D(30.0, 0.0), true },
+        { "goal_kick_r", Vector2D(47.0, 9.16), Vector2D(-40.0, 0.0), true },
+        // Far outside the field, at any time.
+        { "play_on", Vector2D(0.0, 0.0), Vector2D(55.0, 0.0), false },
+        { "play_on", Vector2D(0.0, 0.0), Vector2D(0.0, 37.5), false },
+        { "play_on", Vector2D(0.0, 0.0), Vector2D(54.0, 0.0), true },
+    };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " from x=" + std::to_string(c.from.x)
+            + " y=" + std::to_string(c.from.y));
+        WorldFeed feed;
+        startPlayOn(feed, c.mode);
+        const ViewBall ball { c.ball, Vector2D(0.0, 0.0) };
+        moveInCycle12(feed, c.from, c.from + step, Vector2D(0.0, 0.0), ball);
+        const PlayerTypeAnalyzer::Data * d = feed.world().playerTypeAnalyzer().opponentData(5);
+        EXPECT_EQ(d->maybe_referee_, !c.analysed);
+        EXPECT_EQ(excluded(feed.world(), 5), c.analysed ? allBut({ 1, 11 }) : std::vector<int>());
+        EXPECT_EQ(d->pos_, c.from + step); // remembered all the same
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, MovesOfAPossibleCollisionAreNotHeldAgainstThePlayer)
+{
+    struct Case {
+        const char * what;
+        ViewPlayer other;
+        Vector2D vel;
+    };
+    // Opponent 5 ends at (10.61, 0) in cycle 12.
+    const Case cases[] = {
+        { "near a teammate", us(9, Vector2D(10.61, 0.6)), Vector2D(0.0, 0.0) },
+        { "near an opponent", them(8, Vector2D(10.61, 0.6)), Vector2D(0.0, 0.0) },
+        { "near the ball", us(1, Vector2D(-50.0, 0.0)), Vector2D(0.0, 0.0) },
+        // A collision reverses the velocity; the server leaves the players up to about 0.7
+        // apart, where the distances above no longer tell.
+        { "bounced", us(9, Vector2D(10.61, 0.69)), Vector2D(-0.01, 0.0) },
+    };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(c.what);
+        WorldFeed feed;
+        startPlayOn(feed);
+        const bool ball_near = std::string(c.what) == "near the ball";
+        const ViewBall ball { ball_near ? Vector2D(10.61, 0.35) : FAR_BALL.pos_, Vector2D() };
+        const Vector2D from(10.0, 0.0);
+        const ViewPlayer other_before = c.other.side_ == RIGHT ? them(8, Vector2D(20.0, 20.0))
+                                                               : us(9, Vector2D(-20.0, -20.0));
+        for (int cycle = 10; cycle <= 11; ++cycle) {
+            feed.see(GameTime(cycle, 0), ball, { OUR_GOALIE, them(5, from), other_before });
+        }
+        feed.see(
+            GameTime(12, 0), ball, { OUR_GOALIE, them(5, Vector2D(10.61, 0.0), c.vel), c.other });
+        EXPECT_TRUE(feed.world().playerTypeAnalyzer().opponentData(5)->maybe_collide_);
+        EXPECT_TRUE(excluded(feed.world(), 5).empty());
+    }
+
+    // Near a goal post (with its 2 m of margin).
+    WorldFeed feed;
+    startPlayOn(feed);
+    moveInCycle12(feed, Vector2D(50.0, 6.0), Vector2D(50.61, 6.0));
+    EXPECT_TRUE(feed.world().playerTypeAnalyzer().opponentData(5)->maybe_collide_);
+    EXPECT_TRUE(excluded(feed.world(), 5).empty());
+}
+
+TEST_F(PlayerTypeAnalyzerTest, TurnsBeyondATypesInertiaRuleItOut)
+{
+    // Turning 60 degrees at speed 0.5 needs an inertia moment of at most 4.71: types 0, 2,
+    // 3, 4, 6, 7 and 8 are heavier. The player stays on its spot, so the decay tells nothing.
+    WorldFeed feed;
+    startPlayOn(feed);
+    feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D()) });
+    feed.see(GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(), Vector2D(0.5, 0.0)) });
+    feed.see(GameTime(12, 0), FAR_BALL,
+        { OUR_GOALIE, them(5, Vector2D(0.005, 0.0), Vector2D(0.2, 0.0), 60.0) });
+    EXPECT_EQ(excluded(feed.world(), 5), std::vector<int>({ 0, 2, 3, 4, 6, 7, 8 }));
+}
+
+TEST_F(PlayerTypeAnalyzerTest, AKickIsAttributedOnlyToTheOnePlayerWhoCanHaveMadeIt)
+{
+    // The ball lay still at the origin and now rolls: it was kicked. Opponent 5 stood 1.05
+    // from it, out of reach of the types 4, 10, 11, 12, 14, 16 and 17.
+    const std::vector<int> short_reach = { 4, 10, 11, 12, 14, 16, 17 };
+    const ViewBall still { Vector2D(0.0, 0.0), Vector2D(0.0, 0.0) };
+    const ViewBall rolling { Vector2D(1.0, 0.0), Vector2D(0.94, 0.0) };
+    const Vector2D kicker(-1.05, 0.0);
+
+    struct Case {
+        const char * what;
+        int version;
+        std::string flag_5; //!< opponent 5's flag in the kick cycle
+        Vector2D teammate; //!< where our player 9 stands throughout
+        std::string flag_9;
+        double body_5; //!< opponent 5's body in the kick cycle (0 before)
+        bool attributed;
+    };
+    const Vector2D far_mate(-20.0, -20.0);
+    const Vector2D near_mate(0.0, 1.1);
+    const Case cases[] = {
+        // The view flags kickers from protocol 13 on.
+        { "flagged alone", 14, "k", far_mate, "", 0.0, true },
+        { "not flagged", 14, "", far_mate, "", 0.0, false },
+        { "flagged with a flagged teammate", 14, "k", near_mate, "k", 0.0, false },
+        { "flagged beside an unflagged teammate", 14, "k", near_mate, "", 0.0, true },
+        { "flagged at protocol 13", 13, "k", far_mate, "", 0.0, true },
+        // Before, the only player within reach of the ball is taken as the kicker.
+        { "alone within reach", 12, "", far_mate, "", 0.0, true },
+        { "a teammate within reach too", 12, "", near_mate, "", 0.0, false },
+        { "alone within reach but turned", 12, "", far_mate, "", 30.0, false },
+    };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(c.what);
+        WorldFeed feed(c.version);
+        startPlayOn(feed);
+        for (int cycle = 10; cycle <= 11; ++cycle) {
+            feed.see(GameTime(cycle, 0), still, { OUR_GOALIE, us(9, c.teammate), them(5, kicker) });
+        }
+        feed.see(GameTime(12, 0), rolling,
+            { OUR_GOALIE, us(9, c.teammate, c.flag_9),
+                them(5, kicker, Vector2D(0.0, 0.0), c.body_5, c.flag_5) });
+        EXPECT_EQ(excluded(feed.world(), 5), c.attributed ? short_reach : std::vector<int>());
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, RejectsNumbersOutsideTheTeam)
+{
+    WorldFeed feed;
+    const PlayerTypeAnalyzer & analyzer = feed.world().playerTypeAnalyzer();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(analyzer.playerTypeId(0), Hetero_Unknown);
+    EXPECT_EQ(analyzer.playerTypeId(12), Hetero_Unknown);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "PlayerTypeAnalyzer::playerTypeId() Illegal unum0\n"
+        "PlayerTypeAnalyzer::playerTypeId() Illegal unum12\n");
+
+    testing::internal::CaptureStderr();
+    feed.world().setPlayerType(RIGHT, 12, Hetero_Unknown); // refused by the world model
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Illegal unum 12"), std::string::npos);
+
+    PlayerTypeAnalyzer other(feed.world());
+    testing::internal::CaptureStderr();
+    other.reset(0);
+    const std::string reset_error = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(reset_error.rfind("player_type_analyzer ", 0), 0u) << reset_error;
+    EXPECT_NE(reset_error.find(" Illegal unum = 0\n"), std::string::npos) << reset_error;
+
+    EXPECT_EQ(analyzer.opponentData(0), nullptr);
+    EXPECT_EQ(analyzer.opponentData(12), nullptr);
+    EXPECT_EQ(analyzer.playerTypeId(1), Hetero_Default);
+}
+
+} // namespace

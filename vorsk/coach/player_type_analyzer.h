@@ -1,0 +1,137 @@
+// Finds out the opponents' player types by what their movement rules out.
+#ifndef VORSK_COACH_PLAYER_TYPE_ANALYZER_H
+#define VORSK_COACH_PLAYER_TYPE_ANALYZER_H
+
+#include <vorsk/coach/global_object.h>
+#include <vorsk/game_mode.h>
+#include <vorsk/game_time.h>
+#include <vorsk/geom/vector_2d.h>
+#include <vorsk/types.h>
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace vorsk {
+
+class GlobalWorldModel;
+class PlayerType;
+
+/*!
+  The server announces that an opponent was substituted but not which type the new player
+  has. This analyzer finds it out by elimination: in every pair of consecutive cycles in
+  which the ball is in play (or at a set play that leaves the players free), each opponent's
+  observed movement is compared with what every player type could physically do, and the
+  types that cannot explain it are crossed out. One type left: the opponent's type is
+  determined. None left: something unmodelled happened, and the analysis of that player
+  starts over.
+
+  A movement that someone else may have caused (a collision, the referee clearing the
+  ball's surroundings) is not held against the player.
+*/
+class PlayerTypeAnalyzer {
+public:
+    //! What is known about one player.
+    struct Data {
+        bool turned_; //!< body direction changed in the last cycle
+        bool kicked_; //!< seen kicking in the last cycle
+        bool tackling_; //!< seen tackling
+        bool maybe_referee_; //!< the referee may have moved the player this cycle
+        bool maybe_collide_; //!< the player may have collided this cycle
+        bool maybe_kick_; //!< the player may have kicked in the last cycle
+        Vector2D pos_; //!< previous cycle; invalid until first seen
+        Vector2D vel_; //!< previous cycle
+        double body_; //!< previous cycle, degrees; UNKNOWN_BODY until first seen
+        std::vector<int> invalid_flags_; //!< per type id: 1 once ruled out
+        int type_; //!< the estimate, or Hetero_Unknown while undetermined
+
+        static constexpr double UNKNOWN_BODY = -360.0;
+
+        //! A player of the default type, nothing observed yet.
+        Data();
+
+        //! Undetermined, nothing ruled out: the analysis starts.
+        void setUnknownType();
+        //! Back to the default type, nothing ruled out.
+        void setDefaultType();
+
+        bool isExcluded(const std::size_t type) const
+        {
+            return type < invalid_flags_.size() && invalid_flags_[type] != 0;
+        }
+        void exclude(const std::size_t type)
+        {
+            if (type < invalid_flags_.size()) {
+                invalid_flags_[type] = 1;
+            }
+        }
+    };
+
+private:
+    const GlobalWorldModel & M_world;
+
+    GameTime M_updated_time;
+    PlayMode M_playmode;
+    GlobalBallObject M_prev_ball;
+
+    std::array<Data, MAX_PLAYER> M_teammate_data;
+    std::array<Data, MAX_PLAYER> M_opponent_data;
+
+    //! Per type id, how many opponents have been determined to use it.
+    std::vector<int> M_opponent_type_used_count;
+
+    //! Largest squared kickable area of all types, and the number of types it covers.
+    double M_max_kickable_area2;
+    std::size_t M_max_kickable_area2_types;
+
+public:
+    explicit PlayerTypeAnalyzer(const GlobalWorldModel & world);
+    PlayerTypeAnalyzer(const PlayerTypeAnalyzer &) = delete;
+    PlayerTypeAnalyzer & operator=(const PlayerTypeAnalyzer &) = delete;
+
+    //! Once per new world-model time, after the world model took in a global view.
+    void update();
+
+    //! The opponent was substituted: its type is unknown and its analysis starts.
+    void reset(int unum);
+
+    //! The opponent's estimated type; -1 while undetermined or for a bad number (reported).
+    int playerTypeId(int unum) const;
+
+    const GameTime & updatedTime() const { return M_updated_time; }
+
+    //! What is known about that opponent / teammate; null for a number outside 1..11.
+    const Data * opponentData(int unum) const;
+    const Data * teammateData(int unum) const;
+    //! Per type id, how many opponents were determined to use it.
+    const std::vector<int> & opponentTypeUsedCount() const { return M_opponent_type_used_count; }
+
+private:
+    //! Whether the play mode leaves the players free to move by their own means.
+    static bool isAnalyzableMode(GameMode::Type type);
+
+    void analyze();
+
+    void checkTurn();
+    void checkTackle();
+    void checkReferee();
+    void checkCollisions();
+    void checkKick();
+    void checkPlayerDecay();
+    void checkPlayerSpeedMax();
+    void checkTurnMoment();
+    void decide();
+
+    //! The ball moved in a way its own motion and noise cannot explain.
+    bool ballWasKicked() const;
+    void updateMaxKickableArea();
+    void recordState();
+
+    //! Data of a player record; null for a number outside 1..11.
+    Data * teammateDataOf(const GlobalPlayerObject & p);
+    Data * opponentDataOf(const GlobalPlayerObject & p);
+};
+
+} // namespace vorsk
+
+#endif
