@@ -1,10 +1,12 @@
 // The coach's world model: set-up, bookkeeping of types, substitutions and cards, the
 // free-form budget, the records kept from the global views, and the queries.
+#include <support/dlog_capture.h>
 #include <support/real_server_params.h>
 #include <support/world_feed.h>
 
 #include <vorsk/coach/global_world_model.h>
 #include <vorsk/common/audio_memory.h>
+#include <vorsk/common/logger.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/server_param.h>
 
@@ -175,7 +177,9 @@ TEST_F(GlobalWorldModelTest, SubstitutionsCountFromKickOffAndUseUpTheAvailableTy
     world.setYellowCard(LEFT, 2);
 
     // Before kick-off: the type changes, the substitution does not count.
-    world.setPlayerType(LEFT, 2, 5);
+    std::string log
+        = vorsk_test::dlogLines(Logger::WORLD, [&] { world.setPlayerType(LEFT, 2, 5); });
+    EXPECT_EQ(log, "77 4 M global_world_model: erase available player type 5\n");
     EXPECT_EQ(world.ourPlayerTypeId(2), 5);
     EXPECT_EQ(world.ourSubstituteCount(), 0);
     EXPECT_EQ(world.ourPlayerTypeUsedCount()[0], 10);
@@ -192,7 +196,8 @@ TEST_F(GlobalWorldModelTest, SubstitutionsCountFromKickOffAndUseUpTheAvailableTy
     EXPECT_EQ(world.teammate(2)->playerTypePtr()->id(), 5);
 
     // A second use of a type that was used up removes nothing.
-    world.setPlayerType(LEFT, 3, 5);
+    log = vorsk_test::dlogLines(Logger::WORLD, [&] { world.setPlayerType(LEFT, 3, 5); });
+    EXPECT_EQ(log, "");
     EXPECT_EQ(world.availablePlayerTypeId(), available);
     EXPECT_EQ(world.ourPlayerTypeUsedCount()[5], 2);
 
@@ -246,35 +251,38 @@ TEST_F(GlobalWorldModelTest, CanSubstituteChecksEveryLimitAndSaysWhy)
     GlobalWorldModel & world = feed.world();
     world.setPlayerType(LEFT, 3, 5); // before kick-off
 
+    // What goes to the error stream, and what to the debug log after "global_world_model: ".
+    const std::string warning = "Us coach: ***WARNING*** (GlobalWorldModel::canSubstitute) ";
     struct Case {
         int unum;
         int type;
         bool allowed;
-        const char * report;
+        std::string report;
+        std::string log;
     };
     const Case before_limit[] = {
-        { 2, 7, true, "" },
-        { 0, 7, false,
-            "Us coach: ***WARNING*** (GlobalWorldModel::canSubstitute) illegal uniform number "
-            "0\n" },
-        { 12, 7, false,
-            "Us coach: ***WARNING*** (GlobalWorldModel::canSubstitute) illegal uniform number "
-            "12\n" },
-        { 2, 18, false,
-            "Us coach: ***WARNING*** (GlobalWorldModel::canSubstitute) illegal player type id "
-            "18\n" },
-        { 2, -1, false,
-            "Us coach: ***WARNING*** (GlobalWorldModel::canSubstitute) illegal player type id "
-            "-1\n" },
-        { 2, 5, false, "Us coach: over the ptMax. type=5 used_count=1\n" },
+        { 2, 7, true, "", "(canSubstitute) ok. unum=2 type=7" },
+        { 0, 7, false, warning + "illegal uniform number 0\n",
+            "(canSubstitute) illegal uniform number 0" },
+        { 12, 7, false, warning + "illegal uniform number 12\n",
+            "(canSubstitute) illegal uniform number 12" },
+        { 2, 18, false, warning + "illegal player type id 18\n",
+            "(canSubstitute) illegal player type id 18" },
+        { 2, -1, false, warning + "illegal player type id -1\n",
+            "(canSubstitute) illegal player type id -1" },
+        { 2, 5, false, "Us coach: over the ptMax. type=5 used_count=1\n",
+            "(canSubstitute) over the ptMax. type=5 used_count=1" },
         // Every player starts with the default type, which may be used once.
-        { 2, 0, false, "Us coach: over the ptMax. type=0 used_count=10\n" },
+        { 2, 0, false, "Us coach: over the ptMax. type=0 used_count=10\n",
+            "(canSubstitute) over the ptMax. type=0 used_count=10" },
     };
     for (const Case & c : before_limit) {
         SCOPED_TRACE(std::to_string(c.unum) + " to " + std::to_string(c.type));
         testing::internal::CaptureStderr();
-        EXPECT_EQ(world.canSubstitute(c.unum, c.type), c.allowed);
+        const std::string log = vorsk_test::dlogLines(
+            Logger::WORLD, [&] { EXPECT_EQ(world.canSubstitute(c.unum, c.type), c.allowed); });
         EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);
+        EXPECT_EQ(log, "77 4 M global_world_model: " + c.log + "\n");
     }
 
     // After kick-off, three substitutions use up the limit; before, any number is free.
@@ -288,12 +296,15 @@ TEST_F(GlobalWorldModelTest, CanSubstituteChecksEveryLimitAndSaysWhy)
         world.setPlayerType(LEFT, unum, unum + 4);
     }
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(world.canSubstitute(2, 7));
+    std::string log
+        = vorsk_test::dlogLines(Logger::WORLD, [&] { EXPECT_FALSE(world.canSubstitute(2, 7)); });
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Us coach: over the substitution max.\n");
+    EXPECT_EQ(log, "77 4 M global_world_model: (canSubstitute) over the substitution max\n");
 
     // The default type, when it may be used without limit.
     setPlayerParam("(allow_mult_default_type 1)(subs_max 10)");
-    EXPECT_TRUE(world.canSubstitute(2, 0));
+    log = vorsk_test::dlogLines(Logger::WORLD, [&] { EXPECT_TRUE(world.canSubstitute(2, 0)); });
+    EXPECT_EQ(log, "77 4 M global_world_model: (canSubstitute) allow multiple default type\n");
 
     // A coach that does not know its side yet is not held back.
     GlobalWorldModel unsided;
@@ -557,7 +568,9 @@ TEST_F(GlobalWorldModelTest, TeammatesRecoveryFollowsWhatTheyReport)
     // recover_min 0.5 + (recover_init 1 - 0.5) x rate
     memory->setRecovery(2, 0.5, GameTime(100, 0));
     memory->setRecovery(12, 0.0, GameTime(100, 0)); // no such teammate
-    world.updateJustBeforeDecision(GameTime(100, 0));
+    const std::string log = vorsk_test::dlogLines(
+        Logger::WORLD, [&] { world.updateJustBeforeDecision(GameTime(100, 0)); });
+    EXPECT_EQ(log, "77 4 M global_world_model:(updateTeammateStamina) sender=2 recovery=0.750\n");
     EXPECT_DOUBLE_EQ(world.teammate(2)->recovery(), 0.75);
     EXPECT_DOUBLE_EQ(world.teammate(3)->recovery(), 1.0);
     EXPECT_DOUBLE_EQ(world.opponent(2)->recovery(), 1.0);
