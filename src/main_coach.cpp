@@ -1,5 +1,5 @@
 // Process entry: one agent, one client, and a clean end on INT, TERM and HUP.
-#include "spine_agent.h"
+#include "sample_coach.h"
 
 #include <vorsk/common/basic_client.h>
 #include <vorsk/version.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-SpineAgent agent;
+SampleCoach agent;
 
 // Set by the handler, acted on by main when the loop returns: finishing the agent sends
 // and prints, which is not safe inside a signal handler.

@@ -1,15 +1,24 @@
+// The coach program as a whole, run as a child process against a loopback peer.
+#include <vorsk/coach/coach_config.h>
+#include <vorsk/param/param_map.h>
+#include <vorsk/version.h>
+
 #include <support/child_process.h>
+#include <support/fixture_lines.h>
 #include <support/udp_peer.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
-#include <thread>
+#include <vector>
 
 using vorsk_test::ChildProcess;
 using vorsk_test::sampleCoachPath;
@@ -17,85 +26,194 @@ using vorsk_test::UdpPeer;
 
 namespace {
 
-const std::string LIBRARY_RULE = std::string(66, '*') + "\n";
 const std::string PROGRAM_RULE = "\n" + std::string(65, '*') + "\n";
+const std::string FINISHED = "VARTEN_base coach: finished.\n";
 
-bool waitForOutput(
-    const ChildProcess & child, const std::string & text, const int timeout_ms = 3000)
+std::size_t countOf(const std::string & text, const std::string & what)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (child.out().find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::size_t n = 0;
+    for (std::size_t pos = text.find(what); pos != std::string::npos;
+         pos = text.find(what, pos + 1)) {
+        ++n;
     }
-    return true;
+    return n;
+}
+
+bool endsWith(const std::string & text, const std::string & tail)
+{
+    return text.size() >= tail.size()
+        && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+//! A coach started against the peer, with the given further options.
+std::vector<std::string> coachArgs(const UdpPeer & server, const std::vector<std::string> & options)
+{
+    std::vector<std::string> args
+        = { sampleCoachPath(), "--host", "127.0.0.1", "--port", std::to_string(server.port()) };
+    args.insert(args.end(), options.begin(), options.end());
+    return args;
+}
+
+//! Answers the coach's registration from a fresh port, as the server does.
+void registerCoach(UdpPeer & server, const std::string & expected_eye = "(eye on)")
+{
+    ASSERT_EQ(server.receiveText(5000), "(init VARTEN_base (version 14))");
+    ASSERT_TRUE(server.moveToFreshPort());
+    ASSERT_TRUE(server.sendText("(init l ok)"));
+    if (!expected_eye.empty()) {
+        ASSERT_EQ(server.receiveText(5000), expected_eye);
+    }
 }
 
 } // namespace
+
+TEST(MainCoach, HelpPrintsBothOptionGroupsWithDefaults)
+{
+    ChildProcess coach({ sampleCoachPath(), "--help" });
+    ASSERT_TRUE(coach.started());
+    EXPECT_EQ(coach.wait(), 1);
+
+    // The banner of start-up, then the help: the banner again, a blank line and the groups
+    // (printed after the system options were read, so the help switch shows as on).
+    vorsk::CoachSystemOptions system;
+    vorsk::ParamMap system_map(vorsk::CoachSystemOptions::GROUP_NAME);
+    system.createParamMap(system_map);
+    system.help_ = true;
+    vorsk::CoachConfig config;
+    vorsk::ParamMap coach_map("Coach options");
+    config.createParamMap(coach_map);
+    std::ostringstream expected;
+    expected << vorsk::copyright() << vorsk::copyright() << '\n';
+    system_map.printHelp(expected, true);
+    coach_map.printHelp(expected, true);
+
+    EXPECT_EQ(coach.out(), expected.str());
+    EXPECT_EQ(coach.err(), "");
+    EXPECT_NE(expected.str().find("\n System options:\n  --help (=on) "), std::string::npos);
+    EXPECT_NE(expected.str().find("  --debug_action_chain (=off)\n"), std::string::npos);
+}
+
+TEST(MainCoach, BadVersionStopsBeforeAnyContact)
+{
+    UdpPeer server;
+    ChildProcess coach(coachArgs(server, { "-v", "15" }));
+    ASSERT_TRUE(coach.started());
+    EXPECT_EQ(coach.wait(), 1);
+    EXPECT_EQ(coach.err(), "Unsupported client version: 15\n");
+    EXPECT_EQ(coach.out().find(PROGRAM_RULE), std::string::npos);
+    EXPECT_EQ(server.receive(20), std::nullopt);
+}
 
 TEST(MainCoach, SignalsFinishTheAgentAndExitWithOne)
 {
     for (const int sig : { SIGINT, SIGTERM, SIGHUP }) {
         SCOPED_TRACE(sig);
         UdpPeer server;
-        ChildProcess coach(
-            { sampleCoachPath(), "--host", "127.0.0.1", "--port", std::to_string(server.port()),
-                "--interval-msec", "10", "--server-wait-msec", "60000" });
+        ChildProcess coach(coachArgs(server, { "--server_wait_seconds", "60" }));
         ASSERT_TRUE(coach.started());
-        ASSERT_EQ(server.receiveText(5000), "(init vorsk (version 14))");
-        ASSERT_TRUE(server.moveToFreshPort());
-        ASSERT_TRUE(server.sendText("(init l ok)"));
-        ASSERT_TRUE(waitForOutput(coach, "(init l ok)\n")) << coach.out();
+        registerCoach(server);
 
         ASSERT_TRUE(coach.signal(sig));
         EXPECT_EQ(coach.wait(), 1);
         EXPECT_EQ(coach.err(), "Killed. Exiting...\n");
         const std::string out = coach.out();
-        EXPECT_EQ(out.substr(out.size() - 17), "spine: finished.\n") << out;
-        EXPECT_EQ(out.find("spine: finished."), out.size() - 17) << "finished twice";
+        EXPECT_TRUE(endsWith(out, FINISHED)) << out;
+        EXPECT_EQ(countOf(out, FINISHED), 1u) << out;
         // Finishing says goodbye while the server is alive, to the port it answered from.
         EXPECT_EQ(server.receiveText(), "(bye)");
     }
 }
 
-TEST(MainCoach, HelpStopsBeforeTheProgramBanner)
+TEST(MainCoach, TimeOverEndsTheMatch)
 {
-    ChildProcess coach({ sampleCoachPath(), "--help" });
+    UdpPeer server;
+    ChildProcess coach(coachArgs(server, {}));
     ASSERT_TRUE(coach.started());
-    EXPECT_EQ(coach.wait(), 1);
+    registerCoach(server);
+    for (const std::string & msg : vorsk_test::realServerLines("init-and-params.txt")) {
+        if (msg.rfind("(init ", 0) != 0) {
+            ASSERT_TRUE(server.sendText(msg));
+        }
+    }
+    ASSERT_TRUE(server.sendText("(hear 0 referee kick_off_l)"));
+    ASSERT_TRUE(server.sendText("(hear 6000 referee time_over)"));
+
+    EXPECT_EQ(server.receiveText(), "(bye)");
+    EXPECT_EQ(coach.wait(), 0);
     const std::string out = coach.out();
-    EXPECT_EQ(out.substr(0, LIBRARY_RULE.size()), LIBRARY_RULE);
-    EXPECT_NE(out.find("\n Spine options:\n  --help (=off)"), std::string::npos) << out;
-    EXPECT_EQ(out.find(PROGRAM_RULE), std::string::npos);
+    EXPECT_TRUE(endsWith(out, PROGRAM_RULE + FINISHED)) << out;
+    EXPECT_EQ(server.receive(20), std::nullopt);
+}
+
+TEST(MainCoach, SilentServerEndsTheRun)
+{
+    // Both run at once: with the eye on the coach gives up after the wait, with the eye off
+    // it asks for the ball in between and gives up after twice the wait.
+    UdpPeer eye_server;
+    UdpPeer blind_server;
+    const auto started = std::chrono::steady_clock::now();
+    ChildProcess eye(coachArgs(
+        eye_server, { "--server_wait_seconds", "1", "--interval_msec", "100", "--bogus", "x" }));
+    ChildProcess blind(coachArgs(blind_server,
+        { "--server_wait_seconds", "1", "--interval_msec", "100", "--use_eye", "off" }));
+    ASSERT_TRUE(eye.started());
+    ASSERT_TRUE(blind.started());
+    registerCoach(eye_server);
+    registerCoach(blind_server, "");
+
+    std::vector<double> asked; // seconds after the start
+    int wait_ms = 3000;
+    while (std::optional<std::string> cmd = blind_server.receiveText(wait_ms)) {
+        wait_ms = 500; // ten times the loop's interval
+        EXPECT_EQ(*cmd, "(check_ball)");
+        asked.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+    EXPECT_EQ(eye.wait(), 0);
+    EXPECT_EQ(blind.wait(), 0);
+
+    EXPECT_TRUE(
+        endsWith(eye.out(), "VARTEN_base coach: waited 1 seconds. server down??\n" + FINISHED))
+        << eye.out();
+    EXPECT_EQ(eye.err(), "coach: ***WARNING*** detected unsupported options: --bogus x \n");
+    EXPECT_EQ(eye_server.receive(20), std::nullopt); // no goodbye to a silent server
+
+    EXPECT_TRUE(
+        endsWith(blind.out(), "VARTEN_base coach: waited 2 seconds. server down??\n" + FINISHED))
+        << blind.out();
+    ASSERT_GE(asked.size(), 5u);
+    EXPECT_LE(asked.size(), 11u);
+    EXPECT_GE(asked.front(), 1.0);
 }
 
 TEST(MainCoach, ReplaysAnOfflineClientLog)
 {
-    const std::string path
-        = testing::TempDir() + "vorsk_main_offline_" + std::to_string(::getpid());
-    std::ofstream(path) << "(init l ok)\n\n(see_global 0)\n(think)\n";
-    ChildProcess coach({ sampleCoachPath(), "--offline", "--offline-log", path });
+    const std::string dir = testing::TempDir() + "vorsk_main_offline_" + std::to_string(::getpid());
+    ::mkdir(dir.c_str(), 0755);
+    const std::string path = dir + "/T-coach.ocl";
+    const std::string view = vorsk_test::realServerLines("see_global-samples.txt").front();
+    std::ofstream(path) << "(init l ok)\n\n" << view << "\n(think)\n(hear 0 referee time_over)\n";
+
+    ChildProcess coach({ sampleCoachPath(), "--offline_client_mode", "--log_dir", dir, "-t", "T" });
     ASSERT_TRUE(coach.started());
     EXPECT_EQ(coach.wait(), 0);
-    const std::string out = coach.out();
-    const std::size_t banner_end = out.rfind(PROGRAM_RULE);
-    ASSERT_NE(banner_end, std::string::npos) << out;
-    EXPECT_EQ(out.substr(banner_end + PROGRAM_RULE.size()),
-        "(init l ok)\n(see_global 0)\n(think)\nspine: finished.\n");
+    EXPECT_TRUE(endsWith(coach.out(), PROGRAM_RULE + "T coach: finished.\n")) << coach.out();
     EXPECT_EQ(coach.err(), "");
     std::remove(path.c_str());
+    ::rmdir(dir.c_str());
 }
 
-TEST(MainCoach, SilentServerEndsTheRunNormally)
+TEST(MainCoach, FailedStartFinishesOnceWithoutGoodbye)
 {
     UdpPeer server;
-    ChildProcess coach({ sampleCoachPath(), "-h", "127.0.0.1", "-p", std::to_string(server.port()),
-        "--interval-msec", "10", "--server-wait-msec", "50", "--bogus" });
+    ChildProcess coach(
+        coachArgs(server, { "--offline_logging", "--log_dir", "/nonexistent-vorsk-dir" }));
     ASSERT_TRUE(coach.started());
     EXPECT_EQ(coach.wait(), 0);
-    EXPECT_EQ(server.receiveText(), "(init vorsk (version 14))");
-    EXPECT_FALSE(server.receive(20)); // no goodbye to a silent server
-    EXPECT_NE(coach.err().find("unsupported options: --bogus"), std::string::npos) << coach.err();
+    EXPECT_EQ(coach.err(),
+        "Failed to open the offline client log file "
+        "[/nonexistent-vorsk-dir/VARTEN_base-coach.ocl]\n");
+    EXPECT_TRUE(endsWith(coach.out(), PROGRAM_RULE + FINISHED)) << coach.out();
+    EXPECT_EQ(countOf(coach.out(), FINISHED), 1u);
+    EXPECT_EQ(server.receive(50), std::nullopt);
 }

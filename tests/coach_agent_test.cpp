@@ -1,0 +1,1046 @@
+// The coach agent against a loopback peer that plays the server: registration, routing and
+// analysis of every message kind, time keeping, decisions, commands, offline record and replay.
+#include <vorsk/coach/coach_agent.h>
+#include <vorsk/coach/coach_audio_sensor.h>
+#include <vorsk/coach/global_visual_sensor.h>
+#include <vorsk/common/basic_client.h>
+#include <vorsk/common/logger.h>
+#include <vorsk/common/player_param.h>
+#include <vorsk/common/player_type.h>
+#include <vorsk/common/server_param.h>
+#include <vorsk/common/team_graphic.h>
+#include <vorsk/gz/gzcompressor.h>
+
+#include <support/fixture_lines.h>
+#include <support/param_guard.h>
+#include <support/udp_peer.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using vorsk::BasicClient;
+using vorsk::CoachAgent;
+using vorsk::GameTime;
+using vorsk::PlayerParam;
+using vorsk::ServerParam;
+using vorsk_test::ParamGuard;
+using vorsk_test::UdpPeer;
+
+namespace {
+
+//! A policy that records when it is asked to decide, and may act through a callback.
+class TestCoach : public CoachAgent {
+public:
+    std::vector<GameTime> decisions;
+    std::function<void(TestCoach &)> on_decide;
+    int server_param_hooks = 0;
+    int player_param_hooks = 0;
+    int player_type_hooks = 0;
+
+    using CoachAgent::handleExit;
+    using CoachAgent::handleMessage;
+    using CoachAgent::handleMessageOffline;
+    using CoachAgent::handleStart;
+    using CoachAgent::handleStartOffline;
+    using CoachAgent::handleTimeout;
+
+protected:
+    void actionImpl() override
+    {
+        decisions.push_back(world().time());
+        if (on_decide) {
+            on_decide(*this);
+        }
+    }
+    void handleServerParam() override { ++server_param_hooks; }
+    void handlePlayerParam() override { ++player_param_hooks; }
+    void handlePlayerType() override { ++player_type_hooks; }
+};
+
+//! Captures what the code under test writes to the standard output and error streams.
+class Output {
+private:
+    bool M_on = false;
+    std::string M_out;
+    std::string M_err;
+
+public:
+    Output() { start(); }
+    ~Output() { stop(); }
+    void start()
+    {
+        stop();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        M_on = true;
+    }
+    void stop()
+    {
+        if (M_on) {
+            M_out = testing::internal::GetCapturedStdout();
+            M_err = testing::internal::GetCapturedStderr();
+            M_on = false;
+        }
+    }
+    const std::string & out()
+    {
+        stop();
+        return M_out;
+    }
+    const std::string & err()
+    {
+        stop();
+        return M_err;
+    }
+};
+
+bool contains(const std::string & text, const std::string & part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+//! The real server's parameter messages in arrival order (server, player, 18 types).
+std::vector<std::string> fixtureParams()
+{
+    std::vector<std::string> msgs;
+    for (const std::string & line : vorsk_test::realServerLines("init-and-params.txt")) {
+        if (line.rfind("(init ", 0) != 0) {
+            msgs.push_back(line);
+        }
+    }
+    return msgs;
+}
+
+//! A real global view of the kick-off position, renumbered to the given cycle.
+std::string seeGlobal(const long cycle)
+{
+    static const std::string sample
+        = vorsk_test::realServerLinesStartingWith("see_global-samples.txt", "(see_global 0 ")
+              .front();
+    return "(see_global " + std::to_string(cycle) + sample.substr(sample.find(' ', 12));
+}
+
+std::string hearReferee(const long cycle, const std::string & mode)
+{
+    return "(hear " + std::to_string(cycle) + " referee " + mode + ")";
+}
+
+std::string deflate(const std::string & text)
+{
+    vorsk::GZCompressor deflater(1);
+    std::string out;
+    deflater.compress(text.c_str(), static_cast<int>(text.size() + 1), out);
+    return out;
+}
+
+std::string inflate(const std::string & bytes)
+{
+    vorsk::GZDecompressor inflater;
+    std::string out;
+    inflater.decompress(bytes.data(), static_cast<int>(bytes.size()), out);
+    return out.substr(0, out.find('\0'));
+}
+
+//! A fresh directory for one test's files.
+class TempDir {
+private:
+    std::string M_path;
+
+public:
+    TempDir()
+        : M_path(testing::TempDir() + "vorsk_agent_" + std::to_string(::getpid()) + "_"
+            + testing::UnitTest::GetInstance()->current_test_info()->name())
+    {
+        ::mkdir(M_path.c_str(), 0755);
+    }
+    ~TempDir()
+    {
+        for (const char * ext : { ".log", ".dcl", ".ocl" }) {
+            std::remove((M_path + "/Lefties-coach" + ext).c_str());
+        }
+        ::rmdir(M_path.c_str());
+    }
+    const std::string & path() const { return M_path; }
+};
+
+bool fileExists(const std::string & path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string readFile(const std::string & path)
+{
+    std::ifstream in(path);
+    std::ostringstream os;
+    os << in.rdbuf();
+    return os.str();
+}
+
+/*!
+  One coach agent with its client and a peer playing the server. The test drives the
+  client's loop by hand: each deliver() sends datagrams and then runs one drain, so that
+  what arrives "in the same drain" is exactly what one deliver() sends, and time-outs are
+  given with the waited time the test chooses.
+*/
+class Session {
+public:
+    // The agent applies parameter messages to the process-wide sets; put them back after.
+    ParamGuard<ServerParam> server_param_guard { ServerParam::instance() };
+    ParamGuard<PlayerParam> player_param_guard { PlayerParam::instance() };
+    UdpPeer server;
+    BasicClient client;
+    TestCoach coach;
+    bool init_ok = false;
+
+    //! Starts the agent with the given options (the server's address comes first).
+    explicit Session(
+        const std::vector<std::string> & options, const bool online = true, const bool quiet = true)
+    {
+        std::vector<std::string> args = { "coach" };
+        if (online) {
+            args.insert(args.end(),
+                { "--host", "127.0.0.1", "--port", std::to_string(server.port()), "-t",
+                    "Lefties" });
+        }
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<const char *> argv;
+        for (const std::string & a : args) {
+            argv.push_back(a.c_str());
+        }
+        // The library banner is not what these tests look at.
+        std::ostringstream banner;
+        std::streambuf * const saved = quiet ? std::cout.rdbuf(banner.rdbuf()) : nullptr;
+        init_ok = coach.init(&client, static_cast<int>(argv.size()), argv.data());
+        if (saved) {
+            std::cout.rdbuf(saved);
+        }
+    }
+
+    ~Session() { resetDebugLog(); }
+
+    static void resetDebugLog()
+    {
+        vorsk::dlog.setLogFlag(nullptr, vorsk::Logger::LEVEL_ANY, false);
+    }
+
+    //! handleStart and the init command it sends; empty when nothing came.
+    std::string start()
+    {
+        if (!coach.handleStart()) {
+            return "";
+        }
+        return server.receive(2000).value_or("");
+    }
+
+    //! Starts, answers the registration from a fresh port and drains the answer.
+    void registerAs(const std::string & reply = "(init l ok)")
+    {
+        ASSERT_NE(start(), "");
+        ASSERT_TRUE(server.moveToFreshPort());
+        deliver({ reply });
+    }
+
+    void deliver(const std::vector<std::string> & texts)
+    {
+        for (const std::string & t : texts) {
+            ASSERT_TRUE(server.sendText(t));
+        }
+        drain();
+    }
+
+    void deliverRaw(const std::vector<std::string> & datagrams)
+    {
+        for (const std::string & d : datagrams) {
+            ASSERT_TRUE(server.sendRaw(d));
+        }
+        drain();
+    }
+
+    void drain()
+    {
+        // Loopback delivers within the send call; the pause only guards against a busy host.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        coach.handleMessage();
+    }
+
+    void timeout(const int waited_msec) { coach.handleTimeout(waited_msec / 10, waited_msec); }
+
+    //! Every command the agent has sent and the peer has not read yet, as text.
+    std::vector<std::string> sent(const int wait_ms = 30)
+    {
+        std::vector<std::string> texts;
+        while (std::optional<std::string> t = server.receiveText(wait_ms)) {
+            texts.push_back(*t);
+        }
+        return texts;
+    }
+};
+
+using Texts = std::vector<std::string>;
+using Times = std::vector<GameTime>;
+
+} // namespace
+
+// ==== start-up ==============================================================
+
+TEST(CoachAgentStart, ConfigurationFileThenCommandLine)
+{
+    TempDir dir;
+    const std::string conf = dir.path() + "/coach.conf";
+    std::ofstream(conf) << "team_name: FileTeam\nport = 7000\ncompression 3\nuse_eye off\n";
+    Session s({ "--coach-config", conf, "-t", "CliTeam" }, false);
+    std::remove(conf.c_str());
+
+    ASSERT_TRUE(s.init_ok);
+    EXPECT_EQ(s.coach.config().teamName(), "CliTeam");
+    EXPECT_EQ(s.coach.config().port(), 7000);
+    EXPECT_EQ(s.coach.config().compression(), 3);
+    EXPECT_FALSE(s.coach.config().useEye());
+    EXPECT_EQ(s.client.clientMode(), BasicClient::ONLINE);
+}
+
+TEST(CoachAgentStart, ProtocolVersionRange)
+{
+    const struct {
+        const char * version;
+        bool ok;
+    } cases[] = { { "14", true }, { "14.5", true }, { "1", true }, { "15", false },
+        { "0.5", false }, { "-3", false } };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.version);
+        Output output;
+        Session s({ "-v", c.version }, false);
+        output.stop();
+        EXPECT_EQ(s.init_ok, c.ok);
+        EXPECT_EQ(output.err(),
+            c.ok ? std::string() : "Unsupported client version: " + std::string(c.version) + "\n");
+    }
+}
+
+TEST(CoachAgentStart, HelpStopsTheStart)
+{
+    Output output;
+    Session s({ "--help", "-t", "x" }, false, false);
+    output.stop();
+    EXPECT_FALSE(s.init_ok);
+    EXPECT_TRUE(contains(output.out(), "\n System options:\n  --help (=on)")) << output.out();
+    EXPECT_TRUE(contains(
+        output.out(), "\n Coach options:\n  --team_name [ -t ] <Value> (=\"VARTEN_base\")"));
+    EXPECT_EQ(s.server.receive(20), std::nullopt);
+}
+
+TEST(CoachAgentStart, DebugTopicsOnlyWithDebug)
+{
+    TempDir dir;
+    for (const bool debug : { false, true }) {
+        SCOPED_TRACE(debug);
+        std::vector<std::string> options
+            = { "--debug_system", "--debug_kick", "--log_dir", dir.path() };
+        if (debug) {
+            options.push_back("--debug");
+        }
+        Session s(options);
+        s.registerAs();
+        // The log file opens at registration; the topics chosen at start-up apply to it.
+        EXPECT_EQ(vorsk::dlog.isOpen() && vorsk::dlog.isEnabled(vorsk::Logger::SYSTEM), debug);
+        EXPECT_EQ(vorsk::dlog.isOpen() && vorsk::dlog.isEnabled(vorsk::Logger::KICK), debug);
+        EXPECT_FALSE(vorsk::dlog.isEnabled(vorsk::Logger::SENSOR));
+    }
+}
+
+TEST(CoachAgentStart, OfflineClientModeNeedsItsLog)
+{
+    TempDir dir;
+    Output output;
+    Session s({ "--offline_client_mode", "--log_dir", dir.path(), "-t", "Lefties" }, false);
+    EXPECT_EQ(s.client.clientMode(), BasicClient::OFFLINE);
+    EXPECT_FALSE(s.coach.handleStartOffline());
+    EXPECT_FALSE(s.client.isServerAlive());
+    EXPECT_EQ(output.err(),
+        "Failed to open the offline client log file [" + dir.path() + "/Lefties-coach.ocl]\n");
+}
+
+// ==== registration ============================================================
+
+TEST(CoachAgentRegistration, InitCommandWithItsNulToTheConfiguredPort)
+{
+    const struct {
+        std::vector<std::string> options;
+        const char * text;
+    } cases[] = {
+        { {}, "(init Lefties (version 14))" },
+        { { "--use_coach_name", "on", "--coach_name", "c1" }, "(init Lefties c1 (version 14))" },
+        { { "--use_coach_name", "on", "--coach_name", "" }, "(init Lefties (version 14))" },
+        { { "--coach_name", "c1" }, "(init Lefties (version 14))" },
+        { { "-v", "13.5", "-t", "VARTEN_base" }, "(init VARTEN_base (version 13.5))" },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.text);
+        Session s(c.options);
+        ASSERT_TRUE(s.init_ok);
+        EXPECT_EQ(s.start(), std::string(c.text) + '\0');
+    }
+}
+
+TEST(CoachAgentRegistration, EyeGoesToTheReplyPortAndParametersAreApplied)
+{
+    Session s({});
+    Output output;
+    s.registerAs();
+    EXPECT_EQ(s.sent(), Texts({ "(eye on)" })); // at the fresh port the reply came from
+    EXPECT_EQ(s.server.receiveOnWellKnownPort(10), std::nullopt);
+    EXPECT_EQ(s.coach.world().ourSide(), vorsk::LEFT);
+    EXPECT_TRUE(s.client.isServerAlive());
+
+    s.deliver(fixtureParams());
+    EXPECT_EQ(s.coach.server_param_hooks, 1);
+    EXPECT_EQ(s.coach.player_param_hooks, 1);
+    EXPECT_EQ(s.coach.player_type_hooks, 18);
+    EXPECT_EQ(ServerParam::i().halfTime(), 10);
+    EXPECT_EQ(ServerParam::i().freeformWaitPeriod(), 20);
+    EXPECT_TRUE(ServerParam::i().synchMode());
+    EXPECT_EQ(PlayerParam::i().playerTypes(), 18);
+    EXPECT_EQ(vorsk::PlayerTypeSet::i().playerTypeMap().size(), 18u);
+    EXPECT_EQ(s.coach.world().availablePlayerTypeId().size(), 18u);
+    EXPECT_EQ(s.coach.world().freeformAllowedCount(), 128);
+    // Synchronised: the wait interval is not stretched.
+    EXPECT_EQ(s.client.intervalMSec(), 50);
+    EXPECT_EQ(s.sent(), Texts());
+    output.stop();
+    EXPECT_EQ(output.out(), "");
+    EXPECT_EQ(output.err(), "");
+}
+
+TEST(CoachAgentRegistration, RightSideWithoutEye)
+{
+    Session s({ "--use_eye", "off" });
+    s.registerAs("(init r ok)");
+    EXPECT_EQ(s.coach.world().ourSide(), vorsk::RIGHT);
+    EXPECT_EQ(s.sent(), Texts());
+}
+
+TEST(CoachAgentRegistration, BadInitRepliesEndTheCoach)
+{
+    const struct {
+        const char * reply;
+        const char * err;
+    } cases[] = {
+        { "(init x ok)", "Lefties coach: [-1, 0] received unexpected init message. (init x ok)\n" },
+        { "(init l refused)", "" },
+        { "(init )", "" },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.reply);
+        Session s({});
+        Output output;
+        s.registerAs(c.reply);
+        EXPECT_FALSE(s.client.isServerAlive());
+        EXPECT_EQ(s.sent(), Texts());
+        EXPECT_EQ(output.err(), c.err);
+    }
+}
+
+TEST(CoachAgentRegistration, SlowedDownServerStretchesTheWait)
+{
+    const struct {
+        const char * params;
+        long interval;
+    } cases[] = {
+        { "(server_param (slow_down_factor 3)(synch_mode 0))", 150 },
+        { "(server_param (slow_down_factor 3)(synch_mode 1))", 50 },
+        { "(server_param (slow_down_factor 1)(synch_mode 0))", 50 },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.params);
+        Session s({});
+        s.registerAs();
+        s.deliver({ c.params });
+        EXPECT_EQ(s.client.intervalMSec(), c.interval);
+    }
+}
+
+TEST(CoachAgentRegistration, CompressionRequestedOnlyForLevelsOneToNine)
+{
+    for (const int level : { -1, 0, 1, 9, 10 }) {
+        SCOPED_TRACE(level);
+        Session s({ "--compression", std::to_string(level) });
+        s.registerAs();
+        Texts expected = { "(eye on)" };
+        if (1 <= level && level <= 9) {
+            expected.push_back("(compression " + std::to_string(level) + ")");
+        }
+        EXPECT_EQ(s.sent(), expected);
+        EXPECT_EQ(s.client.compressionLevel(), 0); // not before the server agrees
+    }
+}
+
+TEST(CoachAgentRegistration, LogFilesOpenAtRegistrationWithOrWithoutTrailingSlash)
+{
+    for (const bool slash : { false, true }) {
+        SCOPED_TRACE(slash);
+        TempDir dir;
+        const std::string base = dir.path() + "/Lefties-coach";
+        {
+            Session s({ "--debug", "--debug_server_logging", "--offline_logging", "--log_dir",
+                dir.path() + (slash ? "/" : "") });
+            ASSERT_NE(s.start(), "");
+            EXPECT_TRUE(fileExists(base + ".ocl")); // recording starts with the connection
+            EXPECT_FALSE(fileExists(base + ".log"));
+            EXPECT_FALSE(fileExists(base + ".dcl"));
+            ASSERT_TRUE(s.server.moveToFreshPort());
+            s.deliver({ "(init l ok)" });
+            EXPECT_TRUE(fileExists(base + ".log"));
+            EXPECT_TRUE(fileExists(base + ".dcl"));
+            EXPECT_TRUE(s.coach.debugClient().isWriteMode());
+            s.deliver({ seeGlobal(0) });
+        }
+        // Reopened at registration, so the record starts with the init reply.
+        EXPECT_EQ(readFile(base + ".ocl"), "(init l ok)\n" + seeGlobal(0) + "\n");
+    }
+}
+
+TEST(CoachAgentRegistration, UnwritableLogsEndTheCoach)
+{
+    {
+        Session s({ "--debug", "--log_dir", "/nonexistent-vorsk-dir" });
+        Output output;
+        s.registerAs();
+        EXPECT_FALSE(s.client.isServerAlive());
+        EXPECT_EQ(output.err(),
+            "Lefties coach:  Failed to open the debug log file "
+            "[/nonexistent-vorsk-dir/Lefties-coach.log]\n");
+    }
+    {
+        Session s({ "--offline_logging", "--log_dir", "/nonexistent-vorsk-dir" });
+        Output output;
+        EXPECT_FALSE(s.coach.handleStart());
+        EXPECT_FALSE(s.client.isServerAlive());
+        EXPECT_EQ(s.server.receive(20), std::nullopt); // no init
+        EXPECT_EQ(output.err(),
+            "Failed to open the offline client log file "
+            "[/nonexistent-vorsk-dir/Lefties-coach.ocl]\n");
+    }
+    {
+        Session s({ "--host", "" });
+        Output output;
+        EXPECT_FALSE(s.coach.handleStart());
+        EXPECT_EQ(output.err(), "Lefties coach: ***ERROR*** coach: server host name is empty\n");
+    }
+}
+
+// ==== compression ============================================================
+
+TEST(CoachAgentCompression, SwitchesWithinTheDrainThatConfirmsIt)
+{
+    Session s({ "--compression", "1" });
+    s.registerAs();
+    ASSERT_EQ(s.sent(), Texts({ "(eye on)", "(compression 1)" }));
+
+    // The confirmation comes plain, everything after it in the same drain compressed: the
+    // real server's own datagrams up to its next compression change.
+    std::vector<std::string> datagrams = { std::string("(ok compression 1)") + '\0' };
+    for (const auto & sample : vorsk_test::realCompressedDatagrams()) {
+        if (sample.second.rfind("(ok compression ", 0) == 0) {
+            break;
+        }
+        datagrams.push_back(sample.first);
+    }
+    ASSERT_GE(datagrams.size(), 5u);
+
+    s.coach.on_decide = [](TestCoach & c) { c.doTeamNames(); };
+    Output output;
+    s.deliverRaw(datagrams);
+    output.stop();
+    EXPECT_EQ(s.client.compressionLevel(), 1);
+    EXPECT_EQ(s.coach.visualSensor().time().cycle(), 151) << output.err();
+    EXPECT_EQ(s.coach.world().teamNameRight(), "Righties");
+    EXPECT_TRUE(contains(output.out(), " set compression level 1\n")) << output.out();
+    EXPECT_TRUE(contains(output.out(), "recv (ok look ...\n")) << output.out();
+    EXPECT_FALSE(contains(output.err(), "unsupported")) << output.err();
+
+    // The real server's "(think)" was among them: the decision's command and the "(done)"
+    // leave deflated.
+    ASSERT_EQ(s.coach.decisions.size(), 1u);
+    Texts commands;
+    while (std::optional<std::string> raw = s.server.receive(30)) {
+        EXPECT_NE(raw->front(), '(');
+        commands.push_back(inflate(*raw));
+    }
+    EXPECT_EQ(commands, Texts({ "(team_names)", "(done)" }));
+
+    s.deliverRaw({ deflate(hearReferee(151, "time_over")) });
+    EXPECT_EQ(inflate(s.server.receive(500).value_or("")), "(bye)");
+}
+
+// ==== time keeping =============================================================
+
+TEST(CoachAgentTime, StoppedCyclesAndTheReturnFromAStop)
+{
+    Session s({});
+    s.registerAs();
+    const auto step = [&s](const std::vector<std::string> & texts) {
+        s.deliver(texts);
+        s.timeout(10);
+    };
+
+    Output output;
+    step({ seeGlobal(0) });
+    step({ "(hear 0 (p \"Lefties\" 4) \"r_s_\")" }); // hearing does not advance a stop
+    step({ seeGlobal(0) });
+    step({ seeGlobal(0) });
+    step({ hearReferee(0, "kick_off_l") });
+    step({ seeGlobal(1) });
+    step({ hearReferee(1, "foul_charge_r") });
+    step({ seeGlobal(1) });
+    step({ seeGlobal(2) }); // the next cycle: no warning
+    output.stop();
+    EXPECT_FALSE(contains(output.err(), "incorrect")) << output.err();
+
+    output.start();
+    step({ hearReferee(2, "foul_charge_r"), seeGlobal(2) });
+    step({ seeGlobal(5) });
+    output.stop();
+    EXPECT_TRUE(contains(output.err(),
+        "coach: server cycle stopped mode: previous server time is incorrect?? [2, 1] -> 5\n"))
+        << output.err();
+
+    EXPECT_EQ(s.coach.decisions,
+        Times({ GameTime(0, 1), GameTime(0, 2), GameTime(0, 3), GameTime(1, 0), GameTime(1, 1),
+            GameTime(2, 0), GameTime(2, 1), GameTime(5, 0) }));
+}
+
+TEST(CoachAgentTime, MissedActionWarning)
+{
+    Session s({});
+    s.registerAs();
+    s.deliver({ hearReferee(0, "kick_off_l"), seeGlobal(1) });
+    s.deliver({ "(hear 10 referee play_on)" });
+
+    Output output;
+    s.deliver({ seeGlobal(11), "(hear 11 (p \"Lefties\" 4) \"r_s_\")", seeGlobal(12) });
+    output.stop();
+    EXPECT_TRUE(contains(output.err(),
+        "Lefties coach: parser used several steps -- missed an action!  received3 messages     "
+        "start time=[10, 0] end time=[12, 0]\n"))
+        << output.err();
+
+    // One step at a time is no miss.
+    output.start();
+    s.deliver({ seeGlobal(13) });
+    output.stop();
+    EXPECT_FALSE(contains(output.err(), "missed an action")) << output.err();
+}
+
+TEST(CoachAgentTime, UnreadableCycles)
+{
+    Session s({});
+    s.registerAs();
+    Output output;
+    s.deliver({ "(see_global x)", "(hear)", "(hear 0 " });
+    output.stop();
+    EXPECT_EQ(output.err(),
+        "Lefties coach:[-1, 0] ***ERROR*** failed to parse time msg=[(see_global x)]\n"
+        "Lefties coach: [-1, 0] received unsupported Message : [(hear)]\n"
+        "Lefties coach: [-1, 0] Error. failed to parse audio sender. [(hear 0 ]\n");
+}
+
+// ==== decisions ================================================================
+
+TEST(CoachAgentDecision, SynchronousModeDecidesAfterTheDrainWithThink)
+{
+    Session s({});
+    s.registerAs();
+    s.deliver(fixtureParams()); // the probe match ran synchronised
+    ASSERT_TRUE(ServerParam::i().synchMode());
+    s.sent();
+
+    // The decision comes after the whole drain, so it sees the view that followed "(think)".
+    s.deliver({ seeGlobal(0), "(think)", seeGlobal(0) });
+    EXPECT_EQ(s.coach.decisions, Times({ GameTime(0, 2) }));
+    EXPECT_EQ(s.sent(), Texts({ "(done)" }));
+
+    // Another "(think)" in the same game time: no decision, but an answer.
+    s.deliver({ "(think)" });
+    s.timeout(10);
+    EXPECT_EQ(s.coach.decisions.size(), 1u);
+    EXPECT_EQ(s.sent(), Texts({ "(done)" }));
+
+    // Two "(think)" in one drain are one request.
+    s.deliver({ seeGlobal(0), "(think)", "(think)" });
+    EXPECT_EQ(s.coach.decisions, Times({ GameTime(0, 2), GameTime(0, 3) }));
+    EXPECT_EQ(s.sent(), Texts({ "(done)" }));
+}
+
+TEST(CoachAgentDecision, NormalModeDecidesOnTheFirstTimeoutAfterANewView)
+{
+    Session s({});
+    s.registerAs();
+    s.deliver({ seeGlobal(0) });
+    EXPECT_TRUE(s.coach.decisions.empty()); // not while draining
+    s.timeout(10);
+    s.timeout(20);
+    s.timeout(30);
+    EXPECT_EQ(s.coach.decisions, Times({ GameTime(0, 1) }));
+
+    // A new cycle known only from hearing: decided once 20 ms passed without a message.
+    s.deliver({ hearReferee(0, "kick_off_l"), "(hear 1 referee play_on)" });
+    s.timeout(10);
+    EXPECT_EQ(s.coach.decisions.size(), 1u);
+    s.timeout(20);
+    s.timeout(30);
+    EXPECT_EQ(s.coach.decisions, Times({ GameTime(0, 1), GameTime(1, 0) }));
+    EXPECT_EQ(s.sent(), Texts({ "(eye on)" })); // no "(done)" without "(think)"
+}
+
+TEST(CoachAgentDecision, SilentServerWithTheEyeOn)
+{
+    Session s({ "--server_wait_seconds", "1" });
+    s.registerAs();
+    s.sent();
+    Output output;
+    s.timeout(1000);
+    EXPECT_TRUE(s.client.isServerAlive());
+    s.timeout(1010);
+    output.stop();
+    EXPECT_FALSE(s.client.isServerAlive());
+    EXPECT_EQ(output.out(), "Lefties coach: waited 1 seconds. server down??\n");
+    EXPECT_EQ(s.sent(), Texts());
+}
+
+TEST(CoachAgentDecision, SilentServerWithTheEyeOffIsAskedForTheBall)
+{
+    Session s({ "--server_wait_seconds", "1", "--use_eye", "off" });
+    s.registerAs();
+    Output output;
+    s.timeout(1000);
+    EXPECT_EQ(s.sent(), Texts());
+    s.timeout(1010);
+    s.timeout(1500);
+    s.timeout(2000);
+    EXPECT_EQ(s.sent(), Texts({ "(check_ball)", "(check_ball)", "(check_ball)" }));
+    EXPECT_TRUE(s.client.isServerAlive());
+    s.timeout(2010);
+    output.stop();
+    EXPECT_FALSE(s.client.isServerAlive());
+    EXPECT_EQ(s.sent(), Texts());
+    EXPECT_EQ(output.out(), "Lefties coach: waited 2 seconds. server down??\n");
+}
+
+TEST(CoachAgentDecision, TimeOverSaysGoodbyeOnce)
+{
+    Session s({});
+    s.registerAs();
+    s.sent();
+    Output output;
+    s.deliver({ hearReferee(6000, "time_over"), seeGlobal(6000) });
+    EXPECT_FALSE(s.client.isServerAlive());
+    EXPECT_EQ(s.sent(), Texts({ "(bye)" }));
+    s.coach.handleExit(); // the loop's end: no second goodbye
+    output.stop();
+    EXPECT_EQ(s.sent(), Texts());
+    EXPECT_EQ(output.out(), "Lefties coach: finished.\n");
+}
+
+// ==== analysis of each message kind =================================================
+
+TEST(CoachAgentAnalysis, RepliesReportsAndUnknownMessages)
+{
+    Session s({});
+    s.registerAs();
+    s.sent();
+    const std::string p = "Lefties coach: [-1, 0]";
+    const struct {
+        const char * msg;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        { "(ok say)", "", "" },
+        { "(ok look 0 ((g r) 52.5 0))", p + "recv (ok look ...\n", "" },
+        { "(ok check_ball 0 in_field)", p + " recv (ok check_ball ...\n", "" },
+        { "(ok eye on)", p + " recv (ok eye on)\n", "" },
+        { "(ok change_player_type 2 3)", "", "" },
+        { "(ok compression x)", "", "" },
+        { "(ok team_graphic -1 0)", p + " recv illegal message. (ok team_graphic -1 0)\n", "" },
+        { "(ok team_graphic 3)", p + " recv illegal message. (ok team_graphic 3)\n", "" },
+        { "(ok frobnicate)", p + " recv (ok frobnicate)\n", "" },
+        { "(error unknown_command)", "", p + " recv (error unknown_command)\n" },
+        { "(warning no_such_player)", "", p + " recv (warning no_such_player)\n" },
+        { "(score 10 1 0)", "", p + " recv (score 10 1 0)\n" },
+        { "(include x)", "", p + " recv (include x)\n" },
+        { "(clang (ver 7 8))", "", "" },
+        { "(change_player_type x)", "", " ***ERROR*** parse error. (change_player_type x)\n" },
+        { "(hear 0 Righties_coach \"hello\")", "", "" },
+        { "(hear 0 self \"x\")", "", "" },
+        { "(hear 0 referee", "", p + " ***ERROR*** Failed to scan playmode.(hear 0 referee\n" },
+        { "(hear 0 referee no_such_mode)", "", p + " Unknown playmode string.no_such_mode\n" },
+        { "(foo)", "", p + " received unsupported Message : [(foo)]\n" },
+        { "(ok", "", p + " received unsupported Message : [(ok]\n" },
+        { "", "", p + " received unsupported Message : []\n" },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.msg);
+        Output output;
+        s.deliver({ c.msg });
+        output.stop();
+        EXPECT_EQ(output.out(), c.out);
+        EXPECT_EQ(output.err(), c.err);
+    }
+    EXPECT_TRUE(s.client.isServerAlive());
+    EXPECT_TRUE(s.coach.teamGraphicOKSet().empty());
+    EXPECT_EQ(s.sent(), Texts());
+}
+
+TEST(CoachAgentAnalysis, SubstitutionsCardsTeamNamesTilesTraining)
+{
+    Session s({});
+    s.registerAs();
+    const vorsk::GlobalWorldModel & w = s.coach.world();
+
+    Output output;
+    // The real server announces our change before confirming it; the confirmation changes
+    // nothing, and the other team's change has no type.
+    s.deliver(
+        { "(change_player_type 3 5)", "(ok change_player_type 3 5)", "(change_player_type 7)" });
+    EXPECT_EQ(w.ourPlayerTypeId(3), 5);
+    EXPECT_EQ(w.theirPlayerTypeId(7), vorsk::Hetero_Unknown);
+    EXPECT_EQ(w.ourPlayerTypeId(7), 0);
+
+    s.deliver({ hearReferee(0, "kick_off_l"), hearReferee(1, "yellow_card_r_9"),
+        hearReferee(1, "red_card_l_5"), hearReferee(1, "training") });
+    EXPECT_TRUE(w.isYellowCarded(vorsk::RIGHT, 9));
+    EXPECT_TRUE(w.isRedCarded(vorsk::LEFT, 5));
+    EXPECT_EQ(w.trainingTime(), GameTime(1, 0));
+    output.stop();
+    EXPECT_EQ(output.err(), "");
+
+    output.start();
+    s.deliver({ hearReferee(1, "yellow_card_x") });
+    output.stop();
+    EXPECT_TRUE(contains(output.err(),
+        " could not parse the yellow card message [(hear 1 referee "
+        "yellow_card_x)]\n"))
+        << output.err();
+
+    output.start();
+    s.deliver({ "(ok team_names (team l A))" });
+    EXPECT_EQ(w.teamNameLeft(), "A");
+    EXPECT_EQ(w.teamNameRight(), "");
+    s.deliver({ "(ok team_names (team l Lefties) (team r Righties))\n" });
+    EXPECT_EQ(w.teamNameLeft(), "Lefties");
+    EXPECT_EQ(w.teamNameRight(), "Righties");
+
+    s.deliver({ "(ok team_graphic 3 2)", "(ok team_graphic 0 0)", "(ok team_graphic 3 2)" });
+    EXPECT_EQ(s.coach.teamGraphicOKSet(), CoachAgent::TeamGraphicOKSet({ { 0, 0 }, { 3, 2 } }));
+}
+
+TEST(CoachAgentAnalysis, TeammatesAreHeard)
+{
+    for (const bool hear : { true, false }) {
+        SCOPED_TRACE(hear);
+        Session s({ "--hear_say", hear ? "on" : "off" });
+        s.registerAs();
+        s.deliver({ seeGlobal(0), "(hear 0 (p \"Lefties\" 4) \"r_s_\")",
+            "(hear 0 (p \"Lefties\" 1 goalie) \"r_s_\")", "(hear 0 (p \"Righties\" 2) \"s_\")" });
+        EXPECT_EQ(s.coach.audioSensor().teammateMessages().size(), hear ? 2u : 0u);
+    }
+}
+
+// ==== commands ======================================================================
+
+TEST(CoachAgentCommands, SimpleCommands)
+{
+    Session s({});
+    s.registerAs();
+    s.sent();
+    EXPECT_TRUE(s.coach.doCheckBall());
+    EXPECT_TRUE(s.coach.doLook());
+    EXPECT_TRUE(s.coach.doTeamNames());
+    EXPECT_TRUE(s.coach.doEye(false));
+    EXPECT_TRUE(s.coach.doEye(true));
+    EXPECT_EQ(
+        s.sent(), Texts({ "(check_ball)", "(look)", "(team_names)", "(eye off)", "(eye on)" }));
+}
+
+TEST(CoachAgentCommands, SubstitutionsAreCheckedBeforeSending)
+{
+    Session s({});
+    s.registerAs();
+    s.deliver({ "(player_param (player_types 18))" });
+    s.sent();
+    ASSERT_EQ(PlayerParam::i().playerTypes(), 18);
+
+    Output output;
+    EXPECT_FALSE(s.coach.doChangePlayerType(0, 3));
+    EXPECT_FALSE(s.coach.doChangePlayerType(5, 18));
+    EXPECT_FALSE(s.coach.doChangePlayerType(5, -1));
+    EXPECT_TRUE(s.coach.doChangePlayerType(11, 17));
+    EXPECT_TRUE(s.coach.doChangePlayerTypes({ { 2, 3 }, { 12, 1 }, { 4, 5 } }));
+    EXPECT_FALSE(s.coach.doChangePlayerTypes({ { 2, 3 }, { 12, 1 } }));
+    EXPECT_FALSE(s.coach.doChangePlayerTypes({}));
+    output.stop();
+    EXPECT_EQ(output.err(),
+        "Leftiescoach: [-1, 0] (doChangePlayerType) Illegal player number = 0\n"
+        "Lefties coach: [-1, 0](doChangePlayerType) Illegal player type = 18\n"
+        "Lefties coach: [-1, 0](doChangePlayerType) Illegal player type = -1\n"
+        "Leftiescoach: [-1, 0] (doChangePlayerType) Illegal player number = 12\n"
+        "Leftiescoach: [-1, 0] (doChangePlayerType) Illegal player number = 12\n");
+    EXPECT_EQ(s.sent(),
+        Texts({ "(change_player_type 11 17)", "(change_player_type 2 3)",
+            "(change_player_type 4 5)", "(change_player_type 2 3)" }));
+}
+
+TEST(CoachAgentCommands, FreeformLengthAndTiming)
+{
+    Session s({});
+    s.registerAs();
+    s.sent();
+    const std::size_t limit = static_cast<std::size_t>(ServerParam::i().coachSayMsgSize());
+
+    Output output;
+    EXPECT_FALSE(s.coach.doSayFreeform(""));
+    EXPECT_FALSE(s.coach.doSayFreeform(std::string(limit + 1, 'a')));
+    EXPECT_TRUE(s.coach.doSayFreeform(std::string(limit, 'a')));
+    EXPECT_TRUE(s.coach.doSayFreeform("abc"));
+    EXPECT_EQ(s.coach.world().freeformSendCount(), 2);
+
+    // In play on, not within the first wait period.
+    s.deliver({ hearReferee(0, "kick_off_l"), hearReferee(1, "play_on") });
+    EXPECT_FALSE(s.coach.doSayFreeform("abc"));
+    output.stop();
+    EXPECT_EQ(output.err(),
+        "Lefties coach: [-1, 0] ***WARNING** invalid free form message length = 0\n"
+        "Lefties coach: [-1, 0] ***WARNING** invalid free form message length = "
+            + std::to_string(limit + 1)
+            + "\n"
+              "Lefties coach: [1, 0] ***WARNING*** cannot send freeform now. \n");
+    EXPECT_EQ(s.sent(),
+        Texts({ "(say (freeform \"" + std::string(limit, 'a') + "\"))",
+            "(say (freeform \"abc\"))" }));
+    EXPECT_EQ(s.coach.world().freeformSendCount(), 2);
+}
+
+TEST(CoachAgentCommands, FreeformInTheOldProtocol)
+{
+    Session s({ "-v", "6" });
+    s.registerAs();
+    s.sent();
+    EXPECT_TRUE(s.coach.doSayFreeform("(info x)"));
+    s.deliver({ hearReferee(0, "kick_off_l"), hearReferee(1, "play_on") });
+    Output output;
+    EXPECT_FALSE(s.coach.doSayFreeform("(info y)"));
+    output.stop();
+    EXPECT_EQ(
+        output.err(), "Lefties coach: [1, 0] ***WARNING*** cannot send message while playon. \n");
+    EXPECT_EQ(s.sent(), Texts({ "(say (info x))" }));
+    EXPECT_EQ(s.coach.world().freeformSendCount(), 1);
+}
+
+TEST(CoachAgentCommands, TeamGraphicTilesWithinTheBudgetPerGameTime)
+{
+    static const char * const XPM[] = { "16 8 2 1", "a c #ff0000", "b c #00ff00",
+        "aaaaaaaabbbbbbbb", "aaaaaaaabbbbbbbb", "aaaaaaaabbbbbbbb", "aaaaaaaabbbbbbbb",
+        "aaaaaaaabbbbbbbb", "aaaaaaaabbbbbbbb", "aaaaaaaabbbbbbbb", "aaaaaaaabbbbbbbb" };
+    vorsk::TeamGraphic logo;
+    ASSERT_TRUE(logo.createXpmTiles(XPM));
+    ASSERT_EQ(logo.tiles().size(), 2u);
+
+    Session s({ "--max_team_graphic_per_cycle", "2" });
+    s.registerAs();
+    s.sent();
+    Output output;
+    EXPECT_TRUE(s.coach.doTeamGraphic(0, 0, logo));
+    EXPECT_TRUE(s.coach.doTeamGraphic(1, 0, logo));
+    EXPECT_FALSE(s.coach.doTeamGraphic(0, 0, logo)); // budget spent, silently
+
+    s.deliver({ seeGlobal(0) }); // a new stopped step is a new game time
+    EXPECT_FALSE(s.coach.doTeamGraphic(5, 5, logo)); // reported, and counts
+    EXPECT_TRUE(s.coach.doTeamGraphic(0, 0, logo));
+    EXPECT_FALSE(s.coach.doTeamGraphic(1, 0, logo));
+    output.stop();
+    EXPECT_EQ(output.err(),
+        "Lefties coach: [0, 1] ***WARNING*** The xpm tile (5,5) does not "
+        "found in the team graphic.\n");
+
+    const Texts sent = s.sent();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].rfind("(team_graphic (0 0 \"8 8 1 1\" \"a c #ff0000\" \"aaaaaaaa\"", 0), 0u)
+        << sent[0];
+    EXPECT_EQ(sent[1].rfind("(team_graphic (1 0 \"8 8 1 1\" \"b c #00ff00\" \"bbbbbbbb\"", 0), 0u)
+        << sent[1];
+    EXPECT_EQ(sent[0].substr(sent[0].size() - 2), "))");
+    EXPECT_EQ(sent[2], sent[0]);
+}
+
+// ==== offline client log ==================================================================
+
+namespace {
+
+//! The messages of a short match: stopped steps, kick-off, a foul, hearing, a missed step.
+void playShortMatch(Session & s, const bool synchronous)
+{
+    const auto step = [&](std::vector<std::string> texts) {
+        if (synchronous) {
+            texts.push_back("(think)");
+        }
+        s.deliver(texts);
+        s.timeout(10);
+        s.timeout(20);
+    };
+    step({ seeGlobal(0) });
+    step({ seeGlobal(0), "(hear 0 (p \"Lefties\" 4) \"r_s_\")" });
+    step({ seeGlobal(0), hearReferee(0, "kick_off_l") });
+    step({ seeGlobal(1) });
+    step({ "(hear 1 (p \"Lefties\" 4) \"r_s_\")" });
+    step({ seeGlobal(2), seeGlobal(3) });
+    step({ hearReferee(3, "foul_charge_l"), seeGlobal(3) });
+    step({ seeGlobal(3) });
+    step({ hearReferee(3, "free_kick_r"), seeGlobal(4) });
+    step({ "(hear 5 referee play_on)" });
+    step({ seeGlobal(6) });
+}
+
+} // namespace
+
+TEST(CoachAgentOffline, ReplayDecidesAtTheRecordedTimes)
+{
+    for (const bool synchronous : { false, true }) {
+        SCOPED_TRACE(synchronous);
+        TempDir dir;
+        Times recorded;
+        {
+            Session s({ "--offline_logging", "--log_dir", dir.path() });
+            s.registerAs();
+            s.deliver({ synchronous ? "(server_param (synch_mode 1))"
+                                    : "(server_param (synch_mode 0))" });
+            Output output;
+            playShortMatch(s, synchronous);
+            recorded = s.coach.decisions;
+        }
+        ASSERT_GE(recorded.size(), 8u);
+
+        Session replay(
+            { "--offline_client_mode", "--log_dir", dir.path(), "-t", "Lefties" }, false);
+        ASSERT_TRUE(replay.init_ok);
+        Output output;
+        replay.client.run(&replay.coach);
+        output.stop();
+        EXPECT_EQ(replay.coach.decisions, recorded);
+        EXPECT_EQ(output.out(), "Lefties coach: finished.\n");
+        EXPECT_EQ(replay.server.receive(10), std::nullopt);
+    }
+}

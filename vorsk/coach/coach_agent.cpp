@@ -1,0 +1,941 @@
+#include <vorsk/coach/coach_agent.h>
+
+#include <vorsk/coach/coach_audio_sensor.h>
+#include <vorsk/coach/coach_command.h>
+#include <vorsk/coach/global_visual_sensor.h>
+#include <vorsk/common/audio_memory.h>
+#include <vorsk/common/basic_client.h>
+#include <vorsk/common/logger.h>
+#include <vorsk/common/player_param.h>
+#include <vorsk/common/player_type.h>
+#include <vorsk/common/say_message_parser.h>
+#include <vorsk/common/server_param.h>
+#include <vorsk/common/team_graphic.h>
+#include <vorsk/game_mode.h>
+#include <vorsk/param/cmd_line_parser.h>
+#include <vorsk/param/conf_file_parser.h>
+#include <vorsk/param/param_map.h>
+#include <vorsk/version.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <limits>
+#include <ostream>
+#include <streambuf>
+
+namespace vorsk {
+
+namespace {
+
+//! Whether msg begins with the whole of prefix; stops at the end of msg.
+template <std::size_t N> bool startsWith(const char * msg, const char (&prefix)[N])
+{
+    return std::strncmp(msg, prefix, N - 1) == 0;
+}
+
+//! Whether next is the cycle right after prev, without overflowing at the extremes.
+bool isNextCycle(const std::int64_t prev, const std::int64_t next)
+{
+    return prev < std::numeric_limits<std::int64_t>::max() && next == prev + 1;
+}
+
+/*!
+  A stream buffer writing into one string that keeps its capacity between uses, so that
+  rendering a command costs no allocation once the longest command has been seen.
+*/
+class ReusedTextBuf : public std::streambuf {
+private:
+    std::string M_text;
+
+public:
+    ReusedTextBuf() { M_text.reserve(BasicClient::MAX_MESG); }
+
+    void reset() { M_text.clear(); }
+    const std::string & text() const { return M_text; }
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            M_text.push_back(traits_type::to_char_type(ch));
+        }
+        return traits_type::not_eof(ch);
+    }
+
+    std::streamsize xsputn(const char * s, std::streamsize n) override
+    {
+        M_text.append(s, static_cast<std::size_t>(n));
+        return n;
+    }
+};
+
+} // namespace
+
+/*!
+  The agent's private state: time keeping, the play mode, the sensors, the command buffer
+  and the logo tile budget. The analysis of every message kind lives here.
+*/
+class CoachAgent::Impl {
+public:
+    CoachAgent & agent_;
+
+    bool think_received_;
+    bool server_cycle_stopped_;
+    GameTime last_decision_time_;
+    GameTime current_time_;
+    GameMode game_mode_;
+    GlobalVisualSensor visual_;
+    CoachAudioSensor audio_;
+
+    //! Commands are rendered here, with the stream's default number formatting.
+    ReusedTextBuf command_buf_;
+    std::ostream command_stream_;
+
+    //! Logo tiles sent in the game time team_graphic_time_.
+    GameTime team_graphic_time_;
+    int team_graphic_count_;
+
+    explicit Impl(CoachAgent & agent)
+        : agent_(agent)
+        , think_received_(false)
+        , server_cycle_stopped_(true)
+        , last_decision_time_(-1, 0)
+        , current_time_(0, 0)
+        , command_stream_(&command_buf_)
+        , team_graphic_time_(-1, 0)
+        , team_graphic_count_(0)
+    {
+    }
+
+    BasicClient & client() { return *agent_.M_client; }
+    const CoachConfig & config() const { return agent_.M_config; }
+    GlobalWorldModel & world() { return agent_.M_worldmodel; }
+    int version() const { return static_cast<int>(config().version()); }
+
+    //! The team name, " coach: " and the world model's time, opening most diagnostics.
+    std::ostream & prefix(std::ostream & os) const
+    {
+        return os << config().teamName() << " coach: " << agent_.M_worldmodel.time();
+    }
+
+    //! Renders the command into the reused buffer; the text is empty when it failed.
+    const std::string & render(const CoachCommand & com)
+    {
+        command_buf_.reset();
+        command_stream_.clear();
+        com.toStr(command_stream_);
+        return command_buf_.text();
+    }
+
+    //! Starts a hand-written command in the reused buffer.
+    std::ostream & startText()
+    {
+        command_buf_.reset();
+        command_stream_.clear();
+        return command_stream_;
+    }
+
+    bool sendText(const std::string & text) { return client().sendMessage(text.c_str()) > 0; }
+
+    // ---- start-up and registration ------------------------------------------------
+    void setDebugFlags();
+    bool openDebugLog();
+    bool openOfflineLog();
+    void initDebug();
+    void sendInitCommand();
+    void analyzeInit(const char * msg);
+    void sendSettingCommands();
+    void sendByeCommand();
+    void printDebug();
+
+    // ---- time keeping --------------------------------------------------------------
+    bool analyzeCycle(const char * msg, bool by_see_global);
+    void updateCurrentTime(std::int64_t new_time, bool by_see_global);
+    void updateServerStatus() { server_cycle_stopped_ = game_mode_.isServerCycleStoppedMode(); }
+
+    // ---- analysis of each message kind ---------------------------------------------
+    void analyzeServerParam(const char * msg);
+    void analyzePlayerParam(const char * msg);
+    void analyzePlayerType(const char * msg);
+    void analyzeChangePlayerType(const char * msg);
+    void analyzeSeeGlobal(const char * msg);
+    void analyzeHear(const char * msg);
+    void analyzeHearReferee(const char * msg);
+    void analyzeHearPlayer(const char * msg);
+    void analyzeOK(const char * msg);
+    void analyzeOKTeamGraphic(const char * msg);
+    void analyzeTeamNames(const char * msg);
+    //! Errors, warnings, inclusions and scores are only shown.
+    void analyzeReport(const char * msg);
+    void analyzeCLangVer(const char *) { }
+};
+
+// ==== construction, accessors =============================================
+
+CoachAgent::CoachAgent()
+    : M_impl(new Impl(*this))
+{
+    M_worldmodel.setAudioMemory(std::make_shared<AudioMemory>());
+}
+
+CoachAgent::~CoachAgent() = default;
+
+const GlobalVisualSensor & CoachAgent::visualSensor() const
+{
+    return M_impl->visual_;
+}
+
+const CoachAudioSensor & CoachAgent::audioSensor() const
+{
+    return M_impl->audio_;
+}
+
+bool CoachAgent::addSayMessageParser(std::shared_ptr<SayMessageParser> parser)
+{
+    return M_impl->audio_.addParser(std::move(parser));
+}
+
+bool CoachAgent::removeSayMessageParser(const char header)
+{
+    return M_impl->audio_.removeParser(header);
+}
+
+bool CoachAgent::sendCommand(const CoachCommand & com)
+{
+    const std::string & text = M_impl->render(com);
+    if (text.empty()) {
+        return false;
+    }
+    return M_impl->sendText(text);
+}
+
+// ==== start-up ==========================================================
+
+bool CoachAgent::initImpl(CmdLineParser & cmd_parser)
+{
+    CoachSystemOptions system;
+    ParamMap system_map(CoachSystemOptions::GROUP_NAME);
+    system.createParamMap(system_map);
+
+    ParamMap coach_map("Coach options");
+    M_config.createParamMap(coach_map);
+
+    cmd_parser.parse(system_map);
+
+    if (system.help_) {
+        std::cout << copyright() << '\n';
+        system_map.printHelp(std::cout, true);
+        coach_map.printHelp(std::cout, true);
+        std::cout << std::flush;
+        return false;
+    }
+
+    // The file sets what the command line does not.
+    if (!system.coach_config_file_.empty()) {
+        ConfFileParser(system.coach_config_file_, ":=", "").parse(coach_map);
+    }
+    cmd_parser.parse(coach_map);
+
+    if (M_config.version() < 1.0 || 15.0 <= M_config.version()) {
+        std::cerr << "Unsupported client version: " << M_config.version() << std::endl;
+        return false;
+    }
+
+    M_impl->setDebugFlags();
+
+    if (M_config.offlineClientMode() && M_client) {
+        M_client->setClientMode(BasicClient::OFFLINE);
+    }
+    return true;
+}
+
+void CoachAgent::Impl::setDebugFlags()
+{
+    const CoachConfig & c = config();
+    if (!c.debug()) {
+        return;
+    }
+    const bool topics[] = { c.debugSystem(), c.debugSensor(), c.debugWorld(), c.debugAction(),
+        c.debugIntercept(), c.debugKick(), c.debugHold(), c.debugDribble(), c.debugPass(),
+        c.debugCross(), c.debugShoot(), c.debugClear(), c.debugBlock(), c.debugMark(),
+        c.debugPositioning(), c.debugRole(), c.debugPlan(), c.debugTeam(), c.debugCommunication(),
+        c.debugAnalyzer(), c.debugActionChain() };
+    std::int32_t bit = Logger::SYSTEM;
+    for (const bool on : topics) {
+        dlog.setLogFlag(&current_time_, bit, on);
+        bit <<= 1;
+    }
+}
+
+bool CoachAgent::Impl::openDebugLog()
+{
+    const std::string path
+        = coachLogFilePath(config().logDir(), config().teamName(), config().debugLogExt());
+    dlog.open(path);
+    if (!dlog.isOpen()) {
+        std::cerr << config().teamName() << " coach: "
+                  << " Failed to open the debug log file [" << path << "]" << std::endl;
+        client().setServerAlive(false);
+        return false;
+    }
+    return true;
+}
+
+bool CoachAgent::Impl::openOfflineLog()
+{
+    const std::string path
+        = coachLogFilePath(config().logDir(), config().teamName(), config().offlineLogExt());
+    if (!client().openOfflineLog(path)) {
+        std::cerr << "Failed to open the offline client log file [" << path << "]" << std::endl;
+        client().setServerAlive(false);
+        return false;
+    }
+    return true;
+}
+
+void CoachAgent::Impl::initDebug()
+{
+    const CoachConfig & c = config();
+    if (client().clientMode() == BasicClient::ONLINE) {
+        if (c.debugServerConnect()) {
+            agent_.M_debug_client.connect(c.debugServerHost(), c.debugServerPort());
+        }
+        // Opened again so that the record starts with the init reply.
+        if (c.offlineLogging()) {
+            openOfflineLog();
+        }
+    }
+    if (c.debug()) {
+        openDebugLog();
+    }
+    if (c.debugServerLogging()) {
+        agent_.M_debug_client.open(c.logDir(), c.teamName());
+    }
+}
+
+// ==== online and offline start, registration ================================
+
+bool CoachAgent::handleStart()
+{
+    if (!M_client) {
+        return false;
+    }
+    if (M_config.host().empty()) {
+        std::cerr << M_config.teamName() << " coach: ***ERROR*** coach: server host name is empty"
+                  << std::endl;
+        M_client->setServerAlive(false);
+        return false;
+    }
+    if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), M_config.intervalMSec())) {
+        std::cerr << M_config.teamName() << " coach: ***ERROR*** Failed to connect." << std::endl;
+        M_client->setServerAlive(false);
+        return false;
+    }
+    if (M_config.offlineLogging() && !M_impl->openOfflineLog()) {
+        return false;
+    }
+    M_impl->sendInitCommand();
+    return true;
+}
+
+bool CoachAgent::handleStartOffline()
+{
+    if (!M_client) {
+        return false;
+    }
+    if (!M_impl->openOfflineLog()) {
+        return false;
+    }
+    M_client->setServerAlive(true);
+    return true;
+}
+
+void CoachAgent::Impl::sendInitCommand()
+{
+    if (!client().isServerAlive()) {
+        std::cerr << config().teamName() << " coach: server is not alive" << std::endl;
+        return;
+    }
+    const std::string & coach_name = (config().useCoachName() && !config().coachName().empty())
+        ? config().coachName()
+        : std::string();
+    const CoachInitCommand com(config().teamName(), config().version(), coach_name);
+    if (!agent_.sendCommand(com)) {
+        std::cerr << config().teamName() << " coach: Failed to init coach...\nExit ..."
+                  << std::endl;
+        client().setServerAlive(false);
+    }
+}
+
+void CoachAgent::Impl::analyzeInit(const char * msg)
+{
+    // The whole pattern must match, not only the side letter.
+    char side_char = '?';
+    int end = 0;
+    if (std::sscanf(msg, "(init %c ok)%n", &side_char, &end) < 1 || end == 0) {
+        client().setServerAlive(false);
+        return;
+    }
+
+    SideID side = NEUTRAL;
+    if (side_char == 'l') {
+        side = LEFT;
+    } else if (side_char == 'r') {
+        side = RIGHT;
+    } else {
+        prefix(std::cerr) << " received unexpected init message. " << msg << std::endl;
+        client().setServerAlive(false);
+        return;
+    }
+
+    world().init(side, version());
+    if (config().useEye()) {
+        agent_.doEye(true);
+    }
+    if (config().hearSay()) {
+        audio_.setTeamName(config().teamName());
+    }
+    initDebug();
+    sendSettingCommands();
+}
+
+void CoachAgent::Impl::sendSettingCommands()
+{
+    if (config().compression() < 1 || 9 < config().compression()) {
+        return;
+    }
+    // Compression starts only when the server confirms; the request itself goes out plain.
+    const std::string & text = render(CoachCompressionCommand(config().compression()));
+    if (!text.empty()) {
+        dlog.addText(Logger::SYSTEM, "---- send[%s]", text.c_str());
+        sendText(text);
+    }
+}
+
+// ==== ending ============================================================
+
+void CoachAgent::handleExit()
+{
+    finalize();
+}
+
+void CoachAgent::finalize()
+{
+    if (M_client && M_client->isServerAlive()) {
+        M_impl->sendByeCommand();
+    }
+    std::cout << M_config.teamName() << " coach: finished." << std::endl;
+}
+
+void CoachAgent::Impl::sendByeCommand()
+{
+    agent_.sendCommand(CoachByeCommand());
+    client().setServerAlive(false);
+}
+
+void CoachAgent::Impl::printDebug()
+{
+    if (config().debugServerConnect() || config().debugServerLogging()) {
+        agent_.M_debug_client.writeAll(agent_.M_worldmodel);
+    } else {
+        agent_.M_debug_client.clear();
+    }
+    dlog.flush();
+}
+
+// ==== dispatch and decision ============================================
+
+void CoachAgent::handleMessage()
+{
+    if (!M_client) {
+        std::cerr << "CoachAgent::handleMessage(). Client is not registered." << std::endl;
+        return;
+    }
+
+    const GameTime start_time = M_impl->current_time_;
+    int counter = 0;
+    while (M_client->recvMessage() > 0) {
+        parse(M_client->message().c_str());
+        ++counter;
+    }
+
+    const GameTime & now = M_impl->current_time_;
+    if (start_time.cycle() < std::numeric_limits<std::int64_t>::max()
+        && start_time.cycle() + 1 < now.cycle() && start_time.stopped() == 0
+        && now.stopped() == 0) {
+        std::cerr << M_config.teamName()
+                  << " coach: parser used several steps -- missed an action!  received" << counter
+                  << " messages     start time=" << start_time << " end time=" << now << std::endl;
+    }
+
+    if (M_impl->think_received_) {
+        action();
+    }
+}
+
+void CoachAgent::handleMessageOffline()
+{
+    if (!M_client) {
+        std::cerr << "CoachAgent::handleMessageOffline(). Client is not registered." << std::endl;
+        return;
+    }
+    if (M_client->recvMessage() > 0) {
+        parse(M_client->message().c_str());
+    }
+    if (M_impl->think_received_) {
+        dlog.addText(Logger::SYSTEM, "coach_agent: Got think message: decide action");
+        action();
+    }
+}
+
+void CoachAgent::parse(const char * msg)
+{
+    Impl & impl = *M_impl;
+    if (startsWith(msg, "(see_global ")) {
+        impl.analyzeSeeGlobal(msg);
+    } else if (startsWith(msg, "(hear ")) {
+        impl.analyzeHear(msg);
+    } else if (startsWith(msg, "(think)")) {
+        impl.think_received_ = true;
+    } else if (startsWith(msg, "(change_player_type ")) {
+        impl.analyzeChangePlayerType(msg);
+    } else if (startsWith(msg, "(clang ")) {
+        impl.analyzeCLangVer(msg);
+    } else if (startsWith(msg, "(player_type ")) {
+        impl.analyzePlayerType(msg);
+    } else if (startsWith(msg, "(player_param ")) {
+        impl.analyzePlayerParam(msg);
+    } else if (startsWith(msg, "(server_param ")) {
+        impl.analyzeServerParam(msg);
+    } else if (startsWith(msg, "(ok ")) {
+        impl.analyzeOK(msg);
+    } else if (startsWith(msg, "(error ") || startsWith(msg, "(warning ")
+        || startsWith(msg, "(score ")) {
+        impl.analyzeReport(msg);
+    } else if (startsWith(msg, "(init ")) {
+        impl.analyzeInit(msg);
+    } else if (startsWith(msg, "(include ")) {
+        impl.analyzeReport(msg);
+    } else {
+        impl.prefix(std::cerr) << " received unsupported Message : [" << msg << "]" << std::endl;
+    }
+}
+
+void CoachAgent::action()
+{
+    Impl & impl = *M_impl;
+
+    // In synchronous mode the server's own "(think)" is already in the record.
+    if (M_config.offlineLogging() && !ServerParam::i().synchMode()) {
+        M_client->printOfflineThink();
+    }
+
+    M_worldmodel.updateJustBeforeDecision(impl.current_time_);
+
+    if (impl.current_time_ != impl.last_decision_time_) {
+        actionImpl();
+        impl.last_decision_time_ = impl.current_time_;
+    }
+
+    // Every "(think)" is answered, also when this game time was decided already.
+    if (impl.think_received_) {
+        sendCommand(CoachDoneCommand());
+        impl.think_received_ = false;
+    }
+
+    impl.printDebug();
+}
+
+void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_msec)
+{
+    if (!M_client) {
+        std::cerr << "CoachAgent::handleTimeout(). Client is not registered." << std::endl;
+        return;
+    }
+    Impl & impl = *M_impl;
+
+    const std::int64_t wait_msec = static_cast<std::int64_t>(M_config.serverWaitSeconds()) * 1000;
+    if (waited_msec > wait_msec) {
+        if (M_config.useEye() || waited_msec > wait_msec * 2) {
+            std::cout << M_config.teamName() << " coach: waited " << waited_msec / 1000
+                      << " seconds. server down??" << std::endl;
+            M_client->setServerAlive(false);
+            return;
+        }
+        // Without the eye the server sends nothing unasked; ask it for the ball.
+        doCheckBall();
+    }
+
+    if (impl.current_time_ != impl.last_decision_time_
+        && (impl.visual_.time() == impl.current_time_
+            || waited_msec >= 20 * ServerParam::i().slowDownFactor())) {
+        dlog.addText(
+            Logger::SYSTEM, "----- TIMEOUT DECISION !! [%d]ms from last sensory", waited_msec);
+        action();
+    }
+}
+
+// ==== time keeping ======================================================
+
+bool CoachAgent::Impl::analyzeCycle(const char * msg, const bool by_see_global)
+{
+    char id[16];
+    long cycle = 0;
+    if (std::sscanf(msg, "(%15s %ld ", id, &cycle) != 2) {
+        std::cerr << config().teamName() << " coach:" << agent_.M_worldmodel.time()
+                  << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
+        return false;
+    }
+    updateCurrentTime(cycle, by_see_global);
+    return true;
+}
+
+void CoachAgent::Impl::updateCurrentTime(const std::int64_t new_time, const bool by_see_global)
+{
+    if (server_cycle_stopped_) {
+        if (new_time == current_time_.cycle()) {
+            // Only a global view marks a new step while the clock stands still.
+            if (by_see_global) {
+                dlog.addText(Logger::LEVEL_ANY,
+                    "CYCLE %ld-%ld -------------------- stopped time was updated by see_global",
+                    static_cast<long>(new_time), static_cast<long>(current_time_.stopped() + 1));
+                current_time_.addStopped(1);
+            }
+            return;
+        }
+
+        dlog.addText(Logger::LEVEL_ANY, "CYCLE %ld-0 -------------------- return from cycle stop",
+            static_cast<long>(new_time));
+        if (!isNextCycle(current_time_.cycle(), new_time)) {
+            std::cerr << "coach: server cycle stopped mode:"
+                      << " previous server time is incorrect?? " << current_time_ << " -> "
+                      << new_time << std::endl;
+            dlog.addText(Logger::SYSTEM,
+                "server cycle stopped mode: previous server time is incorrect??  (%ld, %ld) -> %ld",
+                static_cast<long>(current_time_.cycle()),
+                static_cast<long>(current_time_.stopped()), static_cast<long>(new_time));
+        }
+        current_time_.assign(new_time, 0);
+        return;
+    }
+
+    if (new_time != current_time_.cycle()) {
+        dlog.addText(Logger::LEVEL_ANY,
+            "CYCLE %ld-0  -------------------------------------------------",
+            static_cast<long>(new_time));
+    }
+    current_time_.assign(new_time, 0);
+}
+
+// ==== analysis ==========================================================
+
+void CoachAgent::Impl::analyzeServerParam(const char * msg)
+{
+    ServerParam::instance().parse(msg, config().version());
+    PlayerTypeSet::instance().resetDefaultType();
+
+    // A slowed-down server sends everything later; wait as much longer.
+    const ServerParam & sp = ServerParam::i();
+    if (!sp.synchMode() && sp.slowDownFactor() > 1) {
+        client().setIntervalMSec(static_cast<long>(config().intervalMSec()) * sp.slowDownFactor());
+    }
+    world().setServerParam();
+    agent_.handleServerParam();
+}
+
+void CoachAgent::Impl::analyzePlayerParam(const char * msg)
+{
+    PlayerParam::instance().parse(msg, config().version());
+    world().setPlayerParam();
+    agent_.handlePlayerParam();
+}
+
+void CoachAgent::Impl::analyzePlayerType(const char * msg)
+{
+    const PlayerType type(msg, config().version());
+    PlayerTypeSet::instance().insert(type);
+    agent_.handlePlayerType();
+}
+
+void CoachAgent::Impl::analyzeChangePlayerType(const char * msg)
+{
+    int unum = -1;
+    int type = -1;
+
+    // Our own request accepted: the announcement that comes with it carries the change.
+    if (std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2) {
+        return;
+    }
+
+    unum = -1;
+    type = -1;
+    if (std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2) {
+        world().setPlayerType(world().ourSide(), unum, type);
+        return;
+    }
+
+    unum = -1;
+    if (std::sscanf(msg, " ( change_player_type %d ) ", &unum) == 1) {
+        // The server does not tell an opponent's new type.
+        world().setPlayerType(world().theirSide(), unum, Hetero_Unknown);
+        return;
+    }
+
+    std::cerr << " ***ERROR*** parse error. " << msg << std::endl;
+}
+
+void CoachAgent::Impl::analyzeSeeGlobal(const char * msg)
+{
+    if (!analyzeCycle(msg, true)) {
+        return;
+    }
+    visual_.parse(msg, version(), current_time_);
+    if (visual_.time() == current_time_) {
+        world().updateAfterSeeGlobal(visual_, current_time_);
+    }
+}
+
+void CoachAgent::Impl::analyzeHear(const char * msg)
+{
+    if (!analyzeCycle(msg, false)) {
+        return;
+    }
+
+    long cycle = 0;
+    char sender[128];
+    if (std::sscanf(msg, "(hear %ld %127s ", &cycle, sender) != 2) {
+        prefix(std::cerr) << " Error. failed to parse audio sender. [" << msg << "]" << std::endl;
+        return;
+    }
+
+    if (std::strcmp(sender, "referee") == 0) {
+        analyzeHearReferee(msg);
+    } else if (startsWith(sender, "(p")) {
+        analyzeHearPlayer(msg);
+    }
+    // Other coaches and the trainer are not listened to.
+}
+
+void CoachAgent::Impl::analyzeHearPlayer(const char * msg)
+{
+    if (config().hearSay()) {
+        audio_.parsePlayerMessage(msg, current_time_);
+    }
+}
+
+void CoachAgent::Impl::analyzeHearReferee(const char * msg)
+{
+    long cycle = 0;
+    char text[512];
+    if (std::sscanf(msg, "(hear %ld referee %511[^)]", &cycle, text) != 2) {
+        prefix(std::cerr) << " ***ERROR*** Failed to scan playmode." << msg << std::endl;
+        return;
+    }
+
+    if (game_mode_.update(text, current_time_)) {
+        updateServerStatus();
+        if (game_mode_.isGameEndMode()) {
+            sendByeCommand();
+        } else {
+            world().updateGameMode(game_mode_, current_time_);
+        }
+        return;
+    }
+
+    const auto sideOf = [](const char c) { return c == 'l' ? LEFT : c == 'r' ? RIGHT : NEUTRAL; };
+
+    if (startsWith(text, "yellow_card")) {
+        char side = '?';
+        int unum = -1;
+        if (std::sscanf(text, "yellow_card_%c_%d", &side, &unum) != 2) {
+            prefix(std::cerr) << " could not parse the yellow card message [" << msg << "]"
+                              << std::endl;
+        }
+        world().setYellowCard(sideOf(side), unum);
+    } else if (startsWith(text, "red_card")) {
+        char side = '?';
+        int unum = -1;
+        if (std::sscanf(text, "red_card_%c_%d", &side, &unum) != 2) {
+            prefix(std::cerr) << " could not parse the red card message [" << msg << "]"
+                              << std::endl;
+        }
+        world().setRedCard(sideOf(side), unum);
+    } else if (startsWith(text, "training")) {
+        world().setTrainingTime(current_time_);
+    } else {
+        prefix(std::cerr) << " Unknown playmode string." << text << std::endl;
+    }
+}
+
+void CoachAgent::Impl::analyzeOK(const char * msg)
+{
+    if (startsWith(msg, "(ok say)")) {
+        return;
+    }
+    if (startsWith(msg, "(ok team_graphic ")) {
+        analyzeOKTeamGraphic(msg);
+        return;
+    }
+    if (startsWith(msg, "(ok look ")) {
+        prefix(std::cout) << "recv (ok look ..." << std::endl;
+        return;
+    }
+    if (startsWith(msg, "(ok check_ball ")) {
+        prefix(std::cout) << " recv (ok check_ball ..." << std::endl;
+        return;
+    }
+    if (startsWith(msg, "(ok change_player_type ")) {
+        analyzeChangePlayerType(msg);
+        return;
+    }
+    if (startsWith(msg, "(ok compression ")) {
+        int level = 0;
+        if (std::sscanf(msg, "(ok compression %d)", &level) == 1) {
+            prefix(std::cout) << " set compression level " << level << std::endl;
+            // At once: the next datagram of this drain already comes compressed.
+            client().setCompressionLevel(level);
+        }
+        return;
+    }
+    if (startsWith(msg, "(ok team_names ")) {
+        prefix(std::cout) << " recv " << msg << std::endl;
+        analyzeTeamNames(msg);
+        return;
+    }
+    // "(ok eye ..." and every other reply are only shown.
+    prefix(std::cout) << " recv " << msg << std::endl;
+}
+
+void CoachAgent::Impl::analyzeOKTeamGraphic(const char * msg)
+{
+    int x = -1;
+    int y = -1;
+    if (std::sscanf(msg, "(ok team_graphic %d %d)", &x, &y) == 2 && x >= 0 && y >= 0) {
+        agent_.M_team_graphic_ok_set.emplace(x, y);
+        return;
+    }
+    prefix(std::cout) << " recv illegal message. " << msg << std::endl;
+}
+
+void CoachAgent::Impl::analyzeTeamNames(const char * msg)
+{
+    char left[32];
+    char right[32];
+    const int n
+        = std::sscanf(msg, "(ok team_names (team l %31[^)]) (team r %31[^)]))", left, right);
+    if (n >= 1) {
+        world().setTeamName(LEFT, left);
+    }
+    if (n == 2) {
+        world().setTeamName(RIGHT, right);
+    }
+}
+
+void CoachAgent::Impl::analyzeReport(const char * msg)
+{
+    prefix(std::cerr) << " recv " << msg << std::endl;
+}
+
+// ==== commands ===========================================================
+
+bool CoachAgent::doCheckBall()
+{
+    return sendCommand(CoachCheckBallCommand());
+}
+
+bool CoachAgent::doLook()
+{
+    return sendCommand(CoachLookCommand());
+}
+
+bool CoachAgent::doTeamNames()
+{
+    return sendCommand(CoachTeamNamesCommand());
+}
+
+bool CoachAgent::doEye(const bool on)
+{
+    return sendCommand(CoachEyeCommand(on));
+}
+
+bool CoachAgent::doChangePlayerType(const int unum, const int type)
+{
+    if (unum < 1 || MAX_PLAYER < unum) {
+        std::cerr << M_config.teamName() << "coach: " << M_worldmodel.time()
+                  << " (doChangePlayerType) Illegal player number = " << unum << std::endl;
+        return false;
+    }
+    if (type < 0 || PlayerParam::i().playerTypes() <= type) {
+        M_impl->prefix(std::cerr) << "(doChangePlayerType) Illegal player type = " << type
+                                  << std::endl;
+        return false;
+    }
+    return sendCommand(CoachChangePlayerTypeCommand(unum, type));
+}
+
+bool CoachAgent::doChangePlayerTypes(const PlayerTypePairs & types)
+{
+    bool result = false;
+    for (const auto & t : types) {
+        result = doChangePlayerType(t.first, t.second);
+    }
+    return result;
+}
+
+bool CoachAgent::doSayFreeform(const std::string & msg)
+{
+    if (msg.empty() || static_cast<std::size_t>(ServerParam::i().coachSayMsgSize()) < msg.size()) {
+        M_impl->prefix(std::cerr) << " ***WARNING** invalid free form message length = "
+                                  << msg.size() << std::endl;
+        return false;
+    }
+
+    if (M_config.version() < 7.0) {
+        if (M_worldmodel.gameMode().type() == GameMode::PlayOn) {
+            M_impl->prefix(std::cerr)
+                << " ***WARNING*** cannot send message while playon. " << std::endl;
+            return false;
+        }
+        M_worldmodel.incFreeformSendCount();
+        return sendCommand(CoachSayCommand(msg));
+    }
+
+    if (!M_worldmodel.canSendFreeform()) {
+        M_impl->prefix(std::cerr) << " ***WARNING*** cannot send freeform now. " << std::endl;
+        return false;
+    }
+    M_worldmodel.incFreeformSendCount();
+    M_impl->startText() << "(say (freeform \"" << msg << "\"))";
+    return M_impl->sendText(M_impl->command_buf_.text());
+}
+
+bool CoachAgent::doTeamGraphic(const int x, const int y, const TeamGraphic & team_graphic)
+{
+    Impl & impl = *M_impl;
+    if (impl.current_time_ != impl.team_graphic_time_) {
+        impl.team_graphic_count_ = 0;
+        impl.team_graphic_time_ = impl.current_time_;
+    }
+    ++impl.team_graphic_count_;
+    if (impl.team_graphic_count_ > M_config.maxTeamGraphicPerCycle()) {
+        return false;
+    }
+
+    const TeamGraphic::Map::const_iterator tile
+        = team_graphic.tiles().find(TeamGraphic::Index(x, y));
+    if (tile == team_graphic.tiles().end() || !tile->second) {
+        impl.prefix(std::cerr) << " ***WARNING*** The xpm tile (" << x << "," << y
+                               << ") does not found in the team graphic." << std::endl;
+        return false;
+    }
+
+    std::ostream & os = impl.startText();
+    os << "(team_graphic (" << x << ' ' << y << ' ';
+    tile->second->print(os);
+    os << "))";
+    return impl.sendText(impl.command_buf_.text());
+}
+
+} // namespace vorsk

@@ -1,0 +1,119 @@
+// The framework half of the online coach: start-up, registration, message routing and
+// analysis, time keeping, the decision cycle and the commands a policy can issue.
+#ifndef VORSK_COACH_COACH_AGENT_H
+#define VORSK_COACH_COACH_AGENT_H
+
+#include <vorsk/coach/coach_config.h>
+#include <vorsk/coach/coach_debug_client.h>
+#include <vorsk/coach/global_world_model.h>
+#include <vorsk/common/soccer_agent.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorsk {
+
+class CoachAudioSensor;
+class CoachCommand;
+class GlobalVisualSensor;
+class SayMessageParser;
+class TeamGraphic;
+
+/*!
+  A SoccerAgent that speaks the coach protocol. It reads its options, registers with the
+  server, routes every server message to its analysis, keeps the game time (including the
+  cycles during which the server's clock stands still) and calls the policy's actionImpl()
+  at most once per game time: after a "(think)" in synchronous mode, on the first loop
+  time-out after a new global view otherwise, and at each recorded "(think)" when replaying
+  an offline client log.
+
+  The team's policy derives from it, implements actionImpl() and acts through the do...
+  operations, which check the server's limits before anything is sent.
+
+  Once warmed up, a cycle (receive, route, analyse the global view and hearing, decide,
+  answer "(done)") allocates nothing while logging is off: commands are rendered into one
+  reused buffer.
+*/
+class CoachAgent : public SoccerAgent {
+public:
+    //! Logo tiles (column, row) the server has acknowledged.
+    using TeamGraphicOKSet = std::set<std::pair<int, int>>;
+    //! (uniform number, player type id) pairs for doChangePlayerTypes.
+    using PlayerTypePairs = std::vector<std::pair<int, int>>;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> M_impl;
+
+protected:
+    CoachConfig M_config;
+    CoachDebugClient M_debug_client;
+    GlobalWorldModel M_worldmodel;
+    TeamGraphicOKSet M_team_graphic_ok_set;
+
+public:
+    CoachAgent();
+    ~CoachAgent() override;
+
+    //! Says goodbye while the server is alive and prints the "finished" line.
+    void finalize();
+
+    const CoachConfig & config() const { return M_config; }
+    CoachDebugClient & debugClient() { return M_debug_client; }
+    const GlobalWorldModel & world() const { return M_worldmodel; }
+    const GlobalVisualSensor & visualSensor() const;
+    const CoachAudioSensor & audioSensor() const;
+    const TeamGraphicOKSet & teamGraphicOKSet() const { return M_team_graphic_ok_set; }
+
+    // ---- commands; each returns whether the text left the process ----------------
+    bool doCheckBall();
+    bool doLook();
+    bool doTeamNames();
+    bool doEye(const bool on);
+    //! One substitution; a bad number or type is reported and nothing is sent.
+    bool doChangePlayerType(const int unum, const int type);
+    //! One command per pair, in order; the result of the last (false when empty).
+    bool doChangePlayerTypes(const PlayerTypePairs & types);
+    //! A free-form message to our players, within the server's length and timing limits.
+    bool doSayFreeform(const std::string & msg);
+    //! One 8x8 tile of the logo, at most config().maxTeamGraphicPerCycle() per game time.
+    bool doTeamGraphic(const int x, const int y, const TeamGraphic & team_graphic);
+
+protected:
+    bool initImpl(CmdLineParser & cmd_parser) override;
+    bool handleStart() override;
+    bool handleStartOffline() override;
+    void handleMessage() override;
+    void handleMessageOffline() override;
+    void handleTimeout(const int timeout_count, const int waited_msec) override;
+    void handleExit() override;
+
+    //! The policy's decision; called at most once per game time.
+    virtual void actionImpl() = 0;
+
+    //! Called after the server parameters were stored.
+    virtual void handleServerParam() { }
+    //! Called after the player parameters were stored.
+    virtual void handlePlayerParam() { }
+    //! Called after each player type was stored.
+    virtual void handlePlayerType() { }
+
+    //! Registers a decoder of our players' say items with the audio sensor.
+    bool addSayMessageParser(std::shared_ptr<SayMessageParser> parser);
+    bool removeSayMessageParser(const char header);
+
+private:
+    //! Routes one server message to its analysis by its leading keyword.
+    void parse(const char * msg);
+    //! One decision: the policy at most once per game time, "(done)" for every "(think)".
+    void action();
+    //! Renders and sends a command; false when it renders nothing or is not sent.
+    bool sendCommand(const CoachCommand & com);
+};
+
+} // namespace vorsk
+
+#endif
