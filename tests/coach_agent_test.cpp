@@ -1044,3 +1044,55 @@ TEST(CoachAgentOffline, ReplayDecidesAtTheRecordedTimes)
         EXPECT_EQ(replay.server.receive(10), std::nullopt);
     }
 }
+
+// ==== any bytes ========================================================================
+
+TEST(CoachAgentRobustness, CutAndExtremeMessagesAreSafe)
+{
+    Session s({ "--compression", "0" });
+    s.registerAs();
+    s.deliver(fixtureParams());
+
+    // Every message kind the agent reads, cut at every length and sent without the NUL.
+    std::vector<std::string> whole = { seeGlobal(12), "(hear 12 referee yellow_card_l_11)",
+        "(hear 12 referee red_card_r_3)", "(hear 12 referee foul_charge_l)",
+        "(hear 12 (p \"Lefties\" 1 goalie) \"r_s_\")", "(hear 12 Righties_coach \"x\")",
+        "(change_player_type 3 5)", "(change_player_type 7)", "(ok change_player_type 3 5)",
+        "(ok team_graphic 31 7)", "(ok team_names (team l Lefties) (team r Righties))",
+        "(ok compression 0)", "(ok look 0 ((g r) 52.5 0) ((b) 0 0 0 0))",
+        "(ok check_ball 3 in_field)", "(init l ok)", "(error x)", "(clang (ver 7 8))", "(think)" };
+    for (const std::string & p : fixtureParams()) {
+        whole.push_back(p.substr(0, 300));
+    }
+    std::vector<std::string> datagrams;
+    for (const std::string & w : whole) {
+        for (std::size_t n = 0; n <= w.size(); ++n) {
+            datagrams.push_back(w.substr(0, n));
+        }
+    }
+    // Numbers at and past the ends of their types; the cycles through hearing only, which
+    // moves the agent's clock through its stopped and running rules at the extremes.
+    for (const char * n : { "9223372036854775807", "-9223372036854775808",
+             "99999999999999999999999", "9223372036854775807", "-1", "2147483648" }) {
+        const std::string num = n;
+        datagrams.push_back("(hear " + num + " referee play_on)");
+        datagrams.push_back("(hear " + num + " referee foul_charge_r)");
+        datagrams.push_back("(hear " + num + " (p \"Lefties\" 2) \"r_\")");
+        datagrams.push_back("(change_player_type " + num + " " + num + ")");
+        datagrams.push_back("(ok team_graphic " + num + " " + num + ")");
+        datagrams.push_back("(hear 0 referee yellow_card_l_" + num + ")");
+        datagrams.push_back(std::string(BasicClient::MAX_MESG, '(') + num);
+    }
+    datagrams.push_back("(see_global" + std::string(BasicClient::MAX_MESG, ' '));
+    datagrams.push_back("(hear 1 referee " + std::string(BasicClient::MAX_MESG, 'x'));
+    datagrams.push_back("(hear 1 " + std::string(BasicClient::MAX_MESG, 'x'));
+
+    Output output;
+    for (std::size_t i = 0; i < datagrams.size(); i += 40) {
+        s.deliverRaw(std::vector<std::string>(datagrams.begin() + static_cast<long>(i),
+            datagrams.begin() + static_cast<long>(std::min(i + 40, datagrams.size()))));
+        s.timeout(20);
+    }
+    output.stop();
+    EXPECT_TRUE(contains(output.err(), "received unsupported Message"));
+}
