@@ -13,11 +13,11 @@
 
 #include <support/fixture_lines.h>
 #include <support/param_guard.h>
+#include <support/scratch_dir.h>
 #include <support/udp_peer.h>
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -37,7 +37,10 @@ using vorsk::CoachAgent;
 using vorsk::GameTime;
 using vorsk::PlayerParam;
 using vorsk::ServerParam;
+using vorsk_test::fileExists;
 using vorsk_test::ParamGuard;
+using vorsk_test::readWholeFile;
+using vorsk_test::ScratchDir;
 using vorsk_test::UdpPeer;
 
 namespace {
@@ -155,42 +158,6 @@ std::string inflate(const std::string & bytes)
     return out.substr(0, out.find('\0'));
 }
 
-//! A fresh directory for one test's files.
-class TempDir {
-private:
-    std::string M_path;
-
-public:
-    TempDir()
-        : M_path(testing::TempDir() + "vorsk_agent_" + std::to_string(::getpid()) + "_"
-            + testing::UnitTest::GetInstance()->current_test_info()->name())
-    {
-        ::mkdir(M_path.c_str(), 0755);
-    }
-    ~TempDir()
-    {
-        for (const char * ext : { ".log", ".dcl", ".ocl" }) {
-            std::remove((M_path + "/Lefties-coach" + ext).c_str());
-        }
-        ::rmdir(M_path.c_str());
-    }
-    const std::string & path() const { return M_path; }
-};
-
-bool fileExists(const std::string & path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-std::string readFile(const std::string & path)
-{
-    std::ifstream in(path);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
-}
-
 /*!
   One coach agent with its client and a peer playing the server. The test drives the
   client's loop by hand: each deliver() sends datagrams and then runs one drain, so that
@@ -300,7 +267,7 @@ using Times = std::vector<GameTime>;
 
 TEST(CoachAgentStart, ConfigurationFileThenCommandLine)
 {
-    TempDir dir;
+    ScratchDir dir;
     const std::string conf = dir.path() + "/coach.conf";
     std::ofstream(conf) << "team_name: FileTeam\nport = 7000\ncompression 3\nuse_eye off\n";
     Session s({ "--coach-config", conf, "-t", "CliTeam" }, false);
@@ -346,7 +313,7 @@ TEST(CoachAgentStart, HelpStopsTheStart)
 
 TEST(CoachAgentStart, DebugTopicsOnlyWithDebug)
 {
-    TempDir dir;
+    ScratchDir dir;
     for (const bool debug : { false, true }) {
         SCOPED_TRACE(debug);
         std::vector<std::string> options
@@ -365,7 +332,7 @@ TEST(CoachAgentStart, DebugTopicsOnlyWithDebug)
 
 TEST(CoachAgentStart, OfflineClientModeNeedsItsLog)
 {
-    TempDir dir;
+    ScratchDir dir;
     Output output;
     Session s({ "--offline_client_mode", "--log_dir", dir.path(), "-t", "Lefties" }, false);
     EXPECT_EQ(s.client.clientMode(), BasicClient::OFFLINE);
@@ -493,7 +460,7 @@ TEST(CoachAgentRegistration, LogFilesOpenAtRegistrationWithOrWithoutTrailingSlas
 {
     for (const bool slash : { false, true }) {
         SCOPED_TRACE(slash);
-        TempDir dir;
+        ScratchDir dir;
         const std::string base = dir.path() + "/Lefties-coach";
         {
             Session s({ "--debug", "--debug_server_logging", "--offline_logging", "--log_dir",
@@ -510,7 +477,7 @@ TEST(CoachAgentRegistration, LogFilesOpenAtRegistrationWithOrWithoutTrailingSlas
             s.deliver({ seeGlobal(0) });
         }
         // Reopened at registration, so the record starts with the init reply.
-        EXPECT_EQ(readFile(base + ".ocl"), "(init l ok)\n" + seeGlobal(0) + "\n");
+        EXPECT_EQ(readWholeFile(base + ".ocl"), "(init l ok)\n" + seeGlobal(0) + "\n");
     }
 }
 
@@ -1020,7 +987,7 @@ TEST(CoachAgentOffline, ReplayDecidesAtTheRecordedTimes)
 {
     for (const bool synchronous : { false, true }) {
         SCOPED_TRACE(synchronous);
-        TempDir dir;
+        ScratchDir dir;
         Times recorded;
         {
             Session s({ "--offline_logging", "--log_dir", dir.path() });

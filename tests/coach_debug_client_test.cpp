@@ -1,65 +1,25 @@
 #include <vorsk/coach/coach_debug_client.h>
 
+#include <support/scratch_dir.h>
 #include <support/udp_peer.h>
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 using vorsk::CoachDebugClient;
 using vorsk::coachLogFilePath;
 using vorsk::GameTime;
 using vorsk::Vector2D;
+using vorsk_test::countOccurrences;
+using vorsk_test::readWholeFile;
+using vorsk_test::ScratchDir;
 
 namespace {
 
-//! A fresh directory for one test's files, removed with them afterwards.
-class TempDir {
-private:
-    std::string M_path;
-
-public:
-    TempDir()
-        : M_path(testing::TempDir() + "vorsk_dcl_" + std::to_string(::getpid()) + "_"
-            + testing::UnitTest::GetInstance()->current_test_info()->name())
-    {
-        ::mkdir(M_path.c_str(), 0755);
-    }
-    ~TempDir()
-    {
-        std::remove((M_path + "/T-coach.dcl").c_str());
-        ::rmdir(M_path.c_str());
-    }
-    const std::string & path() const { return M_path; }
-};
-
-std::string readFile(const std::string & path)
-{
-    std::ifstream in(path);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
-}
-
-std::size_t countOf(const std::string & text, const std::string & what)
-{
-    std::size_t n = 0;
-    for (std::size_t pos = text.find(what); pos != std::string::npos;
-         pos = text.find(what, pos + 1)) {
-        ++n;
-    }
-    return n;
-}
-
 //! A client switched on through its file output, writing into dir.
 struct OnClient {
-    TempDir dir;
+    ScratchDir dir;
     CoachDebugClient client;
     OnClient() { EXPECT_TRUE(client.open(dir.path(), "T")); }
 };
@@ -120,7 +80,7 @@ TEST(CoachDebugClient, LongMessageIsCut)
     const std::string big(40000, 'x');
     c.client.addMessage("%s", big.c_str());
     c.client.toStr(GameTime(1, 0), vorsk::LEFT);
-    EXPECT_EQ(countOf(c.client.mainBuffer(), "x"), CoachDebugClient::MAX_MESSAGE_LENGTH);
+    EXPECT_EQ(countOccurrences(c.client.mainBuffer(), "x"), CoachDebugClient::MAX_MESSAGE_LENGTH);
     EXPECT_NE(c.client.mainBuffer().find("x/\")"), std::string::npos);
 }
 
@@ -137,10 +97,10 @@ TEST(CoachDebugClient, FiftyOfEachKindPerCycle)
         }
         d.toStr(GameTime(cycle, 0), vorsk::LEFT);
         const std::string rec = d.mainBuffer();
-        EXPECT_EQ(countOf(rec, "(line "), 50u) << "cycle " << cycle;
-        EXPECT_EQ(countOf(rec, "(tri "), 50u);
-        EXPECT_EQ(countOf(rec, "(rect "), 50u);
-        EXPECT_EQ(countOf(rec, "(circle "), 50u);
+        EXPECT_EQ(countOccurrences(rec, "(line "), 50u) << "cycle " << cycle;
+        EXPECT_EQ(countOccurrences(rec, "(tri "), 50u);
+        EXPECT_EQ(countOccurrences(rec, "(rect "), 50u);
+        EXPECT_EQ(countOccurrences(rec, "(circle "), 50u);
         EXPECT_EQ(rec.find("(circle 50 "), std::string::npos) << "the 51st was kept";
         d.writeAll(GameTime(cycle, 0), vorsk::LEFT); // frees the room for the next cycle
     }
@@ -171,7 +131,7 @@ TEST(CoachDebugClient, FileHoldsOneRecordPerCycleSkippingStoppedOnes)
 {
     for (const bool trailing_slash : { false, true }) {
         SCOPED_TRACE(trailing_slash);
-        TempDir dir;
+        ScratchDir dir;
         const std::string file = dir.path() + "/T-coach.dcl";
         {
             CoachDebugClient d;
@@ -185,7 +145,7 @@ TEST(CoachDebugClient, FileHoldsOneRecordPerCycleSkippingStoppedOnes)
             d.addCircle(Vector2D(1, 2), 3);
             d.writeAll(GameTime(1, 0), vorsk::RIGHT);
         }
-        EXPECT_EQ(readFile(file),
+        EXPECT_EQ(readWholeFile(file),
             "%% step 0\n"
             "%% debug [((debug (format-version 3)) (time 0) (s l c) (message \"m0/\"))]\n"
             "%% step 1\n"
@@ -215,7 +175,7 @@ TEST(CoachDebugClient, ViewerGetsEveryRecordWithItsNul)
 
 TEST(CoachDebugClient, FailedConnectIsReportedAndKeepsTheFileUsable)
 {
-    TempDir dir;
+    ScratchDir dir;
     CoachDebugClient d;
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -231,6 +191,6 @@ TEST(CoachDebugClient, FailedConnectIsReportedAndKeepsTheFileUsable)
 
     ASSERT_TRUE(d.open(dir.path(), "T"));
     d.writeAll(GameTime(2, 0), vorsk::LEFT);
-    EXPECT_EQ(readFile(dir.path() + "/T-coach.dcl"),
+    EXPECT_EQ(readWholeFile(dir.path() + "/T-coach.dcl"),
         "%% step 2\n%% debug [((debug (format-version 3)) (time 2) (s l c))]\n");
 }

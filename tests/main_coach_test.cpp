@@ -5,22 +5,20 @@
 
 #include <support/child_process.h>
 #include <support/fixture_lines.h>
+#include <support/scratch_dir.h>
 #include <support/udp_peer.h>
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 using vorsk_test::ChildProcess;
+using vorsk_test::countOccurrences;
 using vorsk_test::sampleCoachPath;
 using vorsk_test::UdpPeer;
 
@@ -28,16 +26,6 @@ namespace {
 
 const std::string PROGRAM_RULE = "\n" + std::string(65, '*') + "\n";
 const std::string FINISHED = "VARTEN_base coach: finished.\n";
-
-std::size_t countOf(const std::string & text, const std::string & what)
-{
-    std::size_t n = 0;
-    for (std::size_t pos = text.find(what); pos != std::string::npos;
-         pos = text.find(what, pos + 1)) {
-        ++n;
-    }
-    return n;
-}
 
 bool endsWith(const std::string & text, const std::string & tail)
 {
@@ -118,7 +106,7 @@ TEST(MainCoach, SignalsFinishTheAgentAndExitWithOne)
         EXPECT_EQ(coach.err(), "Killed. Exiting...\n");
         const std::string out = coach.out();
         EXPECT_TRUE(endsWith(out, FINISHED)) << out;
-        EXPECT_EQ(countOf(out, FINISHED), 1u) << out;
+        EXPECT_EQ(countOccurrences(out, FINISHED), 1u) << out;
         // Finishing says goodbye while the server is alive, to the port it answered from.
         EXPECT_EQ(server.receiveText(), "(bye)");
     }
@@ -188,8 +176,8 @@ TEST(MainCoach, SilentServerEndsTheRun)
 
 TEST(MainCoach, ReplaysAnOfflineClientLog)
 {
-    const std::string dir = testing::TempDir() + "vorsk_main_offline_" + std::to_string(::getpid());
-    ::mkdir(dir.c_str(), 0755);
+    vorsk_test::ScratchDir scratch;
+    const std::string & dir = scratch.path();
     const std::string path = dir + "/T-coach.ocl";
     const std::string view = vorsk_test::realServerLines("see_global-samples.txt").front();
     std::ofstream(path) << "(init l ok)\n\n" << view << "\n(think)\n(hear 0 referee time_over)\n";
@@ -199,8 +187,6 @@ TEST(MainCoach, ReplaysAnOfflineClientLog)
     EXPECT_EQ(coach.wait(), 0);
     EXPECT_TRUE(endsWith(coach.out(), PROGRAM_RULE + "T coach: finished.\n")) << coach.out();
     EXPECT_EQ(coach.err(), "");
-    std::remove(path.c_str());
-    ::rmdir(dir.c_str());
 }
 
 TEST(MainCoach, FailedStartFinishesOnceWithoutGoodbye)
@@ -214,6 +200,6 @@ TEST(MainCoach, FailedStartFinishesOnceWithoutGoodbye)
         "Failed to open the offline client log file "
         "[/nonexistent-vorsk-dir/VARTEN_base-coach.ocl]\n");
     EXPECT_TRUE(endsWith(coach.out(), PROGRAM_RULE + FINISHED)) << coach.out();
-    EXPECT_EQ(countOf(coach.out(), FINISHED), 1u);
+    EXPECT_EQ(countOccurrences(coach.out(), FINISHED), 1u);
     EXPECT_EQ(server.receive(50), std::nullopt);
 }
