@@ -18,6 +18,14 @@ suite() {
   ctest --test-dir "$dir" -j"$jobs" --output-on-failure
 }
 
+# The example coach, built out of tree against a fresh install of the plain build and
+# played in a short match against the stand-in server.
+example_coach() {
+  echo "== example coach: installed package, out-of-tree build, a short match"
+  bash tests/package/check_example_coach.sh build
+}
+
 suite build
 suite build-asan -DVORSK_SANITIZE=ON -DVORSK_BUILD_BENCH=OFF
+example_coach
 echo "== all tests passed"

@@ -1,0 +1,98 @@
+// A complete coach on the vorsk library: it follows the match, prints the score and the
+// ball once per cycle, and tells its players the score once in every window in which the
+// server lets a coach talk during play. Its options are those of sample_coach (--help).
+#include <vorsk/coach/coach_agent.h>
+#include <vorsk/common/basic_client.h>
+#include <vorsk/common/say_message_parser.h>
+#include <vorsk/param/cmd_line_parser.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+class MinimalCoach : public vorsk::CoachAgent {
+private:
+    bool M_window_open = false;
+
+public:
+    MinimalCoach()
+    {
+        // No say items are decoded by default; with this parser the recovery our players
+        // report reaches the world model (world().teammate(unum)->recovery()).
+        addSayMessageParser(std::make_shared<vorsk::RecoveryMessageParser>(world().audioMemory()));
+    }
+
+protected:
+    bool initImpl(vorsk::CmdLineParser & cmd_parser) override
+    {
+        const bool ok = vorsk::CoachAgent::initImpl(cmd_parser);
+        if (cmd_parser.failed()) {
+            std::cerr << "minimal_coach: ***WARNING*** unsupported options: ";
+            cmd_parser.print(std::cerr) << std::endl;
+        }
+        return ok;
+    }
+
+    // Called once per game time, with the world model up to date.
+    void actionImpl() override
+    {
+        const vorsk::GlobalWorldModel & wm = world();
+        const std::string score = std::to_string(wm.gameMode().scoreLeft()) + ":"
+            + std::to_string(wm.gameMode().scoreRight());
+        std::cout << wm.time() << ' ' << wm.teamNameLeft() << ' ' << score << ' '
+                  << wm.teamNameRight() << " ball " << wm.ball().pos() << '\n';
+
+        // During play on the server takes free-form text only in short windows, and only so
+        // many messages a match; canSendFreeform() knows both. One message per window.
+        const bool open = wm.gameMode().type() == vorsk::GameMode::PlayOn && wm.canSendFreeform();
+        if (open && !M_window_open) {
+            doSayFreeform("score " + score);
+        }
+        M_window_open = open;
+    }
+};
+
+// The client loop and the agent live as long as the process.
+MinimalCoach agent;
+
+volatile std::sig_atomic_t stop_signal = 0;
+
+extern "C" void recordStopSignal(int sig)
+{
+    stop_signal = sig;
+}
+
+} // namespace
+
+int main(int argc, char ** argv)
+{
+    // The handler only records the signal: the client loop stops on it, and the goodbye
+    // to the server is said here, outside the handler.
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_handler = &recordStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int sig : { SIGINT, SIGTERM, SIGHUP }) {
+        if (::sigaction(sig, &action, nullptr) != 0) {
+            std::perror("minimal_coach: sigaction");
+            return 1;
+        }
+    }
+
+    vorsk::BasicClient client;
+    client.setStopFlag(&stop_signal);
+    if (!agent.init(&client, argc, argv)) {
+        return 1;
+    }
+    client.run(&agent);
+    if (stop_signal) {
+        agent.finalize();
+        return 1;
+    }
+    return 0;
+}
