@@ -4,10 +4,16 @@
 #include <vorsk/param/conf_file_parser.h>
 #include <vorsk/param/param_map.h>
 
+#include <support/child_process.h>
+#include <support/udp_peer.h>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -91,9 +97,11 @@ private:
     std::string M_path;
 
 public:
-    //! A copy of the sample file with the setting of one option replaced.
+    //! A copy of the sample file with the setting of one option replaced. Tests run as
+    //! parallel processes and edit the same options: the process id keeps them apart.
     EditedConf(const std::string & name, const std::string & value)
-        : M_path(testing::TempDir() + "coach_conf_file_test_" + name + ".conf")
+        : M_path(testing::TempDir() + "coach_conf_file_test_" + std::to_string(::getpid()) + "_"
+            + name + ".conf")
     {
         std::ofstream out(M_path);
         for (const std::string & line : readLines(SAMPLE_CONF)) {
@@ -187,4 +195,59 @@ TEST(CoachConfFile, AnEditedValueTakesEffectAndLeavesTheRest)
     no_eye.parse(eye.path());
     EXPECT_FALSE(no_eye.config.useEye());
     EXPECT_TRUE(no_eye.config.hearSay());
+}
+
+TEST(CoachConfFile, SteersTheCoachProgram)
+{
+    // The program takes the file as it stands, an edited value changes what it does, and
+    // the command line still wins over the file. Each run is a whole short session:
+    // registration, the eye as configured, time over and goodbye.
+    struct Run {
+        const char * name; // the edited option; null for the file as it stands
+        const char * value;
+        std::vector<std::string> options;
+        std::string team; // registered as
+        int version;
+        bool eye;
+    };
+    const Run runs[] = {
+        { nullptr, "", {}, "VARTEN_base", 14, true },
+        { "team_name", "Harriers", {}, "Harriers", 14, true },
+        { "team_name", "Harriers", { "-t", "Kestrels" }, "Kestrels", 14, true },
+        { "version", "13", {}, "VARTEN_base", 13, true },
+        { "use_eye", "off", {}, "VARTEN_base", 14, false },
+    };
+    for (const Run & run : runs) {
+        SCOPED_TRACE(run.name ? run.name : "unchanged");
+        vorsk_test::UdpPeer server;
+        ASSERT_TRUE(server.ok());
+        std::unique_ptr<EditedConf> edited;
+        if (run.name) {
+            edited = std::make_unique<EditedConf>(run.name, run.value);
+        }
+        std::vector<std::string> args = { vorsk_test::sampleCoachPath(), "--coach-config",
+            edited ? edited->path() : SAMPLE_CONF, "--host", "127.0.0.1", "--port",
+            std::to_string(server.port()) };
+        args.insert(args.end(), run.options.begin(), run.options.end());
+        vorsk_test::ChildProcess coach(args);
+        ASSERT_TRUE(coach.started());
+
+        ASSERT_EQ(server.receiveText(5000),
+            "(init " + run.team + " (version " + std::to_string(run.version) + "))");
+        ASSERT_TRUE(server.moveToFreshPort());
+        ASSERT_TRUE(server.sendText("(init l ok)"));
+        if (run.eye) {
+            EXPECT_EQ(server.receiveText(), "(eye on)");
+        }
+        ASSERT_TRUE(server.sendText("(hear 0 referee time_over)"));
+        EXPECT_EQ(server.receiveText(), "(bye)");
+
+        EXPECT_EQ(coach.wait(), 0);
+        EXPECT_EQ(coach.err(), "");
+        const std::string finished = run.team + " coach: finished.\n";
+        const std::string out = coach.out();
+        EXPECT_TRUE(out.size() >= finished.size()
+            && out.compare(out.size() - finished.size(), finished.size(), finished) == 0)
+            << out;
+    }
 }
