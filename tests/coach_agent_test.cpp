@@ -11,6 +11,7 @@
 #include <vorsk/common/team_graphic.h>
 #include <vorsk/gz/gzcompressor.h>
 
+#include <support/coach_session.h>
 #include <support/fixture_lines.h>
 #include <support/param_guard.h>
 #include <support/scratch_dir.h>
@@ -38,9 +39,13 @@ using vorsk::GameTime;
 using vorsk::PlayerParam;
 using vorsk::ServerParam;
 using vorsk_test::fileExists;
+using vorsk_test::fixtureParams;
+using vorsk_test::hearReferee;
+using vorsk_test::Output;
 using vorsk_test::ParamGuard;
 using vorsk_test::readWholeFile;
 using vorsk_test::ScratchDir;
+using vorsk_test::seeGlobal;
 using vorsk_test::UdpPeer;
 
 namespace {
@@ -74,72 +79,9 @@ protected:
     void handlePlayerType() override { ++player_type_hooks; }
 };
 
-//! Captures what the code under test writes to the standard output and error streams.
-class Output {
-private:
-    bool M_on = false;
-    std::string M_out;
-    std::string M_err;
-
-public:
-    Output() { start(); }
-    ~Output() { stop(); }
-    void start()
-    {
-        stop();
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        M_on = true;
-    }
-    void stop()
-    {
-        if (M_on) {
-            M_out = testing::internal::GetCapturedStdout();
-            M_err = testing::internal::GetCapturedStderr();
-            M_on = false;
-        }
-    }
-    const std::string & out()
-    {
-        stop();
-        return M_out;
-    }
-    const std::string & err()
-    {
-        stop();
-        return M_err;
-    }
-};
-
 bool contains(const std::string & text, const std::string & part)
 {
     return text.find(part) != std::string::npos;
-}
-
-//! The real server's parameter messages in arrival order (server, player, 18 types).
-std::vector<std::string> fixtureParams()
-{
-    std::vector<std::string> msgs;
-    for (const std::string & line : vorsk_test::realServerLines("init-and-params.txt")) {
-        if (line.rfind("(init ", 0) != 0) {
-            msgs.push_back(line);
-        }
-    }
-    return msgs;
-}
-
-//! A real global view of the kick-off position, renumbered to the given cycle.
-std::string seeGlobal(const long cycle)
-{
-    static const std::string sample
-        = vorsk_test::realServerLinesStartingWith("see_global-samples.txt", "(see_global 0 ")
-              .front();
-    return "(see_global " + std::to_string(cycle) + sample.substr(sample.find(' ', 12));
-}
-
-std::string hearReferee(const long cycle, const std::string & mode)
-{
-    return "(hear " + std::to_string(cycle) + " referee " + mode + ")";
 }
 
 std::string deflate(const std::string & text)
@@ -158,106 +100,7 @@ std::string inflate(const std::string & bytes)
     return out.substr(0, out.find('\0'));
 }
 
-/*!
-  One coach agent with its client and a peer playing the server. The test drives the
-  client's loop by hand: each deliver() sends datagrams and then runs one drain, so that
-  what arrives "in the same drain" is exactly what one deliver() sends, and time-outs are
-  given with the waited time the test chooses.
-*/
-class Session {
-public:
-    // The agent applies parameter messages to the process-wide sets; put them back after.
-    ParamGuard<ServerParam> server_param_guard { ServerParam::instance() };
-    ParamGuard<PlayerParam> player_param_guard { PlayerParam::instance() };
-    UdpPeer server;
-    BasicClient client;
-    TestCoach coach;
-    bool init_ok = false;
-
-    //! Starts the agent with the given options (the server's address comes first).
-    explicit Session(
-        const std::vector<std::string> & options, const bool online = true, const bool quiet = true)
-    {
-        std::vector<std::string> args = { "coach" };
-        if (online) {
-            args.insert(args.end(),
-                { "--host", "127.0.0.1", "--port", std::to_string(server.port()), "-t",
-                    "Lefties" });
-        }
-        args.insert(args.end(), options.begin(), options.end());
-        std::vector<const char *> argv;
-        for (const std::string & a : args) {
-            argv.push_back(a.c_str());
-        }
-        // The library banner is not what these tests look at.
-        std::ostringstream banner;
-        std::streambuf * const saved = quiet ? std::cout.rdbuf(banner.rdbuf()) : nullptr;
-        init_ok = coach.init(&client, static_cast<int>(argv.size()), argv.data());
-        if (saved) {
-            std::cout.rdbuf(saved);
-        }
-    }
-
-    ~Session() { resetDebugLog(); }
-
-    static void resetDebugLog()
-    {
-        vorsk::dlog.setLogFlag(nullptr, vorsk::Logger::LEVEL_ANY, false);
-    }
-
-    //! handleStart and the init command it sends; empty when nothing came.
-    std::string start()
-    {
-        if (!coach.handleStart()) {
-            return "";
-        }
-        return server.receive(2000).value_or("");
-    }
-
-    //! Starts, answers the registration from a fresh port and drains the answer.
-    void registerAs(const std::string & reply = "(init l ok)")
-    {
-        ASSERT_NE(start(), "");
-        ASSERT_TRUE(server.moveToFreshPort());
-        deliver({ reply });
-    }
-
-    void deliver(const std::vector<std::string> & texts)
-    {
-        for (const std::string & t : texts) {
-            ASSERT_TRUE(server.sendText(t));
-        }
-        drain();
-    }
-
-    void deliverRaw(const std::vector<std::string> & datagrams)
-    {
-        for (const std::string & d : datagrams) {
-            ASSERT_TRUE(server.sendRaw(d));
-        }
-        drain();
-    }
-
-    void drain()
-    {
-        // Loopback delivers within the send call; the pause only guards against a busy host.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        coach.handleMessage();
-    }
-
-    void timeout(const int waited_msec) { coach.handleTimeout(waited_msec / 10, waited_msec); }
-
-    //! Every command the agent has sent and the peer has not read yet, as text.
-    std::vector<std::string> sent(const int wait_ms = 30)
-    {
-        std::vector<std::string> texts;
-        while (std::optional<std::string> t = server.receiveText(wait_ms)) {
-            texts.push_back(*t);
-        }
-        return texts;
-    }
-};
-
+using Session = vorsk_test::CoachSession<TestCoach>;
 using Texts = std::vector<std::string>;
 using Times = std::vector<GameTime>;
 
