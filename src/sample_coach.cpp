@@ -1,10 +1,123 @@
 #include "sample_coach.h"
 
+#include "team_logo.h"
+
+#include <vorsk/coach/global_object.h>
+#include <vorsk/common/audio_memory.h>
+#include <vorsk/common/logger.h>
+#include <vorsk/common/player_param.h>
+#include <vorsk/common/player_type.h>
+#include <vorsk/common/say_message_parser.h>
+#include <vorsk/common/server_param.h>
+#include <vorsk/game_mode.h>
 #include <vorsk/param/cmd_line_parser.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <iostream>
+#include <memory>
 
-SampleCoach::SampleCoach() = default;
+using vorsk::dlog;
+using vorsk::Logger;
+using vorsk::PlayerParam;
+using vorsk::PlayerType;
+using vorsk::PlayerTypeSet;
+using vorsk::ServerParam;
+
+namespace {
+
+//! Real top speeds closer than this count as equal when ordering types.
+constexpr double SPEED_TIE = 0.005;
+//! The choice looks this far below the top speed for quicker acceleration.
+constexpr double SPEED_WINDOW = 0.01;
+//! More cycles to top speed than any type needs.
+constexpr int CYCLE_SEARCH_START = 100;
+//! Stopped cycles to wait before kick-off, so that every player has connected.
+constexpr std::int64_t FIRST_SUBSTITUTION_WAIT = 10;
+//! Tired players are replaced from this many cycles before the end of normal time on.
+constexpr std::int64_t TIRED_CHECK_BEFORE_END = 500;
+//! A heard recovery this far below its initial value means a tired player.
+constexpr double RECOVERY_MARGIN = 0.002;
+//! Extra uses of the default type when the server allows it without limit.
+constexpr int MULT_DEFAULT_TYPE_EXTRA = 12;
+//! From this protocol version on the goalie is given the default type explicitly.
+constexpr double GOALIE_DEFAULT_TYPE_VERSION = 14.0;
+
+//! The goalie's uniform number.
+constexpr int GOALIE_UNUM = 1;
+
+//! The first substitution serves the field players in this order (the goalie is apart).
+constexpr int FIRST_SUBSTITUTION_ORDER[] = { 11, 2, 3, 10, 9, 6, 4, 5, 7, 8 };
+
+//! Room for "(player_types " and eleven "(unum type)" groups.
+constexpr std::size_t FREEFORM_TEXT_RESERVE = 256;
+//! Room for the candidates of any usual server (18 types, the default type without limit),
+//! so that the first late check for tired players need not allocate either.
+constexpr std::size_t CANDIDATES_RESERVE = 64;
+
+/*!
+  A stable insertion sort. The ordering of types is not transitive (speeds within the tie
+  tolerance of each other chain), which the library's sorts do not allow; this one stays
+  within the range whatever the comparison says, and it allocates nothing.
+*/
+template <typename It, typename Cmp> void insertionSort(It first, It last, Cmp cmp)
+{
+    for (It i = first; i != last; ++i) {
+        for (It j = i; j != first && cmp(*j, *(j - 1)); --j) {
+            std::iter_swap(j, j - 1);
+        }
+    }
+}
+
+} // namespace
+
+bool RealSpeedMaxCmp::operator()(const PlayerType * a, const PlayerType * b) const
+{
+    if (std::fabs(a->realSpeedMax() - b->realSpeedMax()) < SPEED_TIE) {
+        return a->cyclesToReachMaxSpeed() < b->cyclesToReachMaxSpeed();
+    }
+    return a->realSpeedMax() > b->realSpeedMax();
+}
+
+bool SampleCoach::S_first_substituted = false;
+
+// ==== construction and start-up ============================================
+
+SampleCoach::SampleCoach()
+{
+    // One memory for what the players say: the parsers write it, the world model reads it.
+    const std::shared_ptr<vorsk::AudioMemory> memory = std::make_shared<vorsk::AudioMemory>();
+    M_worldmodel.setAudioMemory(memory);
+
+    using namespace vorsk;
+    addSayMessageParser(std::make_shared<BallMessageParser>(memory));
+    addSayMessageParser(std::make_shared<PassMessageParser>(memory));
+    addSayMessageParser(std::make_shared<InterceptMessageParser>(memory));
+    addSayMessageParser(std::make_shared<GoalieMessageParser>(memory));
+    addSayMessageParser(std::make_shared<GoalieAndPlayerMessageParser>(memory));
+    addSayMessageParser(std::make_shared<OffsideLineMessageParser>(memory));
+    addSayMessageParser(std::make_shared<DefenseLineMessageParser>(memory));
+    addSayMessageParser(std::make_shared<WaitRequestMessageParser>(memory));
+    addSayMessageParser(std::make_shared<PassRequestMessageParser>(memory));
+    addSayMessageParser(std::make_shared<DribbleMessageParser>(memory));
+    addSayMessageParser(std::make_shared<BallGoalieMessageParser>(memory));
+    addSayMessageParser(std::make_shared<OnePlayerMessageParser>(memory));
+    addSayMessageParser(std::make_shared<TwoPlayerMessageParser>(memory));
+    addSayMessageParser(std::make_shared<ThreePlayerMessageParser>(memory));
+    addSayMessageParser(std::make_shared<SelfMessageParser>(memory));
+    addSayMessageParser(std::make_shared<TeammateMessageParser>(memory));
+    addSayMessageParser(std::make_shared<OpponentMessageParser>(memory));
+    addSayMessageParser(std::make_shared<BallPlayerMessageParser>(memory));
+    addSayMessageParser(std::make_shared<StaminaMessageParser>(memory));
+    addSayMessageParser(std::make_shared<RecoveryMessageParser>(memory));
+
+    M_opponent_player_types.fill(vorsk::Hetero_Default);
+    M_freeform_text.reserve(FREEFORM_TEXT_RESERVE);
+    M_candidates.reserve(CANDIDATES_RESERVE);
+    M_tired_unums.reserve(vorsk::MAX_PLAYER);
+}
 
 SampleCoach::~SampleCoach() = default;
 
@@ -18,7 +131,283 @@ bool SampleCoach::initImpl(vorsk::CmdLineParser & cmd_parser)
         cmd_parser.print(std::cerr);
         std::cerr << std::endl;
     }
-    return result;
+
+    if (!result) {
+        return false;
+    }
+    if (!M_config.useTeamGraphic()) {
+        return true;
+    }
+    // A logo that cannot be read is reported; the coach plays without one.
+    if (!M_config.teamGraphicFile().empty()) {
+        M_team_graphic.readXpmFile(M_config.teamGraphicFile());
+    } else {
+        M_team_graphic.createXpmTiles(team_logo_xpm);
+    }
+    return true;
 }
 
-void SampleCoach::actionImpl() { }
+// ==== the decision ===========================================================
+
+void SampleCoach::actionImpl()
+{
+    const std::int64_t cycle = world().time().cycle();
+    M_debug_client.addMessage("Cycle=%ld", static_cast<long>(cycle));
+
+    if (cycle == 0 && M_config.useTeamGraphic()
+        && teamGraphicOKSet().size() != M_team_graphic.tiles().size()) {
+        sendTeamGraphic();
+    }
+
+    doSubstitute();
+    sayPlayerTypes();
+}
+
+// ==== substitutions ==========================================================
+
+void SampleCoach::doSubstitute()
+{
+    const std::int64_t cycle = world().time().cycle();
+
+    if (!S_first_substituted && cycle == 0) {
+        if (world().time().stopped() > FIRST_SUBSTITUTION_WAIT) {
+            doFirstSubstitute();
+            S_first_substituted = true;
+        }
+        return;
+    }
+
+    const vorsk::GameMode & mode = world().gameMode();
+    if (cycle > 0 && mode.type() != vorsk::GameMode::PlayOn && !mode.isPenaltyKickMode()) {
+        doSubstituteTiredPlayers();
+    }
+}
+
+void SampleCoach::doFirstSubstitute()
+{
+    const PlayerParam & pp = PlayerParam::i();
+
+    std::cerr << "id speed step inc  power  stam  karea\n";
+    M_candidates.clear();
+    for (int id = 0; id < pp.playerTypes(); ++id) {
+        const PlayerType * type = PlayerTypeSet::i().get(id);
+        if (!type) {
+            std::cerr << M_config.teamName() << " coach: "
+                      << " could not get the player type " << id << '\n';
+            continue;
+        }
+        if (id == vorsk::Hetero_Default && pp.allowMultDefaultType()) {
+            M_candidates.insert(M_candidates.end(), MULT_DEFAULT_TYPE_EXTRA, type);
+        }
+        M_candidates.insert(
+            M_candidates.end(), static_cast<std::size_t>(std::max(0, pp.ptMax())), type);
+
+        char row[128];
+        std::snprintf(row, sizeof(row), " %d %.3f  %2d  %.1f %5.1f %5.1f  %.3f\n", id,
+            type->realSpeedMax(), type->cyclesToReachMaxSpeed(), type->staminaIncMax(),
+            type->getDashPowerToKeepMaxSpeed(), type->getOneStepStaminaComsumption(),
+            type->kickableArea());
+        std::cerr << row;
+    }
+    std::cerr << std::flush;
+
+    if (M_config.version() >= GOALIE_DEFAULT_TYPE_VERSION) {
+        substituteTo(GOALIE_UNUM, vorsk::Hetero_Default);
+    }
+
+    // The goalie keeps one use of the default type, whichever protocol told the server.
+    const auto default_type = std::find_if(M_candidates.begin(), M_candidates.end(),
+        [](const PlayerType * t) { return t->id() == vorsk::Hetero_Default; });
+    if (default_type != M_candidates.end()) {
+        M_candidates.erase(default_type);
+    }
+
+    for (const int unum : FIRST_SUBSTITUTION_ORDER) {
+        if (!world().teammate(unum)) {
+            std::cerr << M_config.teamName() << " coach: "
+                      << " teammate " << unum << " does not exist."
+                      << " skip first substitution." << std::endl;
+            dlog.addText(Logger::TEAM,
+                "sample_coach: teammate %d does not exist. skip first substitution.", unum);
+            continue;
+        }
+        const int type = getFastestType(M_candidates);
+        if (type != vorsk::Hetero_Unknown) {
+            substituteTo(unum, type);
+        }
+    }
+}
+
+void SampleCoach::doSubstituteTiredPlayers()
+{
+    const ServerParam & sp = ServerParam::i();
+    const int subs_max = PlayerParam::i().subsMax();
+
+    int substitute_count = world().ourSubstituteCount();
+    if (substitute_count >= subs_max) {
+        return;
+    }
+
+    const std::int64_t normal_time
+        = static_cast<std::int64_t>(sp.halfTime()) * sp.nrNormalHalfs() * 10;
+    if (world().time().cycle() < normal_time - TIRED_CHECK_BEFORE_END) {
+        return;
+    }
+
+    dlog.addText(Logger::TEAM, "sample_coach: consider to substitute tired teammates.");
+
+    const double tired_recovery = sp.recoverInit() - RECOVERY_MARGIN;
+    M_tired_unums.clear();
+    for (const vorsk::GlobalPlayerObject * p : world().teammates()) {
+        if (p->recovery() < tired_recovery) {
+            M_tired_unums.push_back(p->unum());
+        }
+    }
+    if (M_tired_unums.empty()) {
+        dlog.addText(Logger::TEAM, "sample_coach: no tired teammates.");
+        return;
+    }
+
+    M_candidates.clear();
+    for (const int id : world().availablePlayerTypeId()) {
+        const PlayerType * type = PlayerTypeSet::i().get(id);
+        if (!type) {
+            std::cerr << M_config.teamName() << " coach: " << world().time()
+                      << " : Could not get player type. id=" << id << std::endl;
+            continue;
+        }
+        M_candidates.push_back(type);
+    }
+
+    for (const int unum : M_tired_unums) {
+        const int type = getFastestType(M_candidates);
+        if (type == vorsk::Hetero_Unknown) {
+            continue;
+        }
+        substituteTo(unum, type);
+        ++substitute_count;
+        if (substitute_count >= subs_max) {
+            break;
+        }
+    }
+}
+
+int SampleCoach::getFastestType(PlayerTypePtrCont & candidates)
+{
+    if (candidates.empty()) {
+        return vorsk::Hetero_Unknown;
+    }
+
+    insertionSort(candidates.begin(), candidates.end(), RealSpeedMaxCmp());
+
+    PlayerTypePtrCont::iterator selected = candidates.end();
+    double max_speed = 0.0;
+    int min_cycle = CYCLE_SEARCH_START;
+    for (PlayerTypePtrCont::iterator it = candidates.begin(); it != candidates.end(); ++it) {
+        const PlayerType & t = **it;
+        if (t.cyclesToReachMaxSpeed() < min_cycle) {
+            selected = it;
+            max_speed = t.realSpeedMax();
+            min_cycle = t.cyclesToReachMaxSpeed();
+        } else if (t.cyclesToReachMaxSpeed() == min_cycle && selected != candidates.end()
+            && t.getOneStepStaminaComsumption() < (*selected)->getOneStepStaminaComsumption()) {
+            selected = it;
+            max_speed = t.realSpeedMax();
+        }
+
+        const PlayerTypePtrCont::iterator next = it + 1;
+        if (next == candidates.end() || (*next)->realSpeedMax() < max_speed - SPEED_WINDOW) {
+            break;
+        }
+    }
+
+    if (selected == candidates.end()) {
+        return vorsk::Hetero_Unknown;
+    }
+    const int id = (*selected)->id();
+    candidates.erase(selected);
+    return id;
+}
+
+void SampleCoach::substituteTo(const int unum, const int type)
+{
+    if (world().time().cycle() > 0 && world().ourSubstituteCount() >= PlayerParam::i().subsMax()) {
+        std::cerr << "***Warning*** " << M_config.teamName() << " coach: over the substitution max."
+                  << " cannot change the player " << unum << " to type " << type << std::endl;
+        return;
+    }
+
+    const std::vector<int> & available = world().availablePlayerTypeId();
+    if (std::find(available.begin(), available.end(), type) == available.end()) {
+        std::cerr << "***ERROR*** " << M_config.teamName() << " coach: "
+                  << " cannot change the player " << unum << " to type " << type << std::endl;
+        return;
+    }
+
+    doChangePlayerType(unum, type);
+    std::cout << M_config.teamName() << " coach: "
+              << "change player " << unum << " to type " << type << std::endl;
+}
+
+// ==== what the opponents use, and the logo ===================================
+
+void SampleCoach::sayPlayerTypes()
+{
+    if (!M_config.useFreeform() || !world().canSendFreeform()) {
+        return;
+    }
+
+    const vorsk::SideID their_side = world().theirSide();
+    bool news = false;
+    for (int unum = 1; unum <= vorsk::MAX_PLAYER; ++unum) {
+        const int id = world().playerTypeId(their_side, unum);
+        int & stored = M_opponent_player_types[static_cast<std::size_t>(unum - 1)];
+        if (id != stored) {
+            stored = id;
+            // An opponent just substituted has no known type: nothing to tell yet.
+            if (id != vorsk::Hetero_Unknown) {
+                news = true;
+            }
+        }
+    }
+    if (!news) {
+        return;
+    }
+
+    M_freeform_text.assign("(player_types ");
+    for (int unum = 1; unum <= vorsk::MAX_PLAYER; ++unum) {
+        char group[32];
+        const int n = std::snprintf(group, sizeof(group), "(%d %d)", unum,
+            M_opponent_player_types[static_cast<std::size_t>(unum - 1)]);
+        if (n > 0) {
+            M_freeform_text.append(group, static_cast<std::size_t>(n));
+        }
+    }
+    M_freeform_text += ')';
+
+    // A refused message is reported by the command; it goes again with the next news.
+    doSayFreeform(M_freeform_text);
+    std::cout << M_config.teamName() << " coach: " << world().time() << " sent freeform "
+              << M_freeform_text << std::endl;
+}
+
+void SampleCoach::sendTeamGraphic()
+{
+    int count = 0;
+    // Largest keys first: the rightmost column, bottom row first.
+    const vorsk::TeamGraphic::Map & tiles = M_team_graphic.tiles();
+    for (auto tile = tiles.rbegin(); tile != tiles.rend(); ++tile) {
+        if (teamGraphicOKSet().count(tile->first) != 0) {
+            continue;
+        }
+        if (!doTeamGraphic(tile->first.first, tile->first.second, M_team_graphic)) {
+            break;
+        }
+        ++count;
+    }
+
+    if (count > 0) {
+        std::cout << M_config.teamName() << " coach: " << world().time() << " send team_graphic "
+                  << count << " tiles" << std::endl;
+    }
+}

@@ -3,19 +3,85 @@
 #define SAMPLE_COACH_H
 
 #include <vorsk/coach/coach_agent.h>
+#include <vorsk/common/team_graphic.h>
+#include <vorsk/types.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace vorsk {
+class PlayerType;
+}
 
 /*!
-  The team's coach. For now it takes part in the match without deciding anything: it
-  registers, follows the game and answers the server, and warns about options nobody took.
+  Orders player types for substitution: the faster real top speed first; types whose real
+  top speeds lie within 0.005 of each other count as equally fast, and the one reaching its
+  top speed in fewer cycles comes first.
+*/
+struct RealSpeedMaxCmp {
+    bool operator()(const vorsk::PlayerType * a, const vorsk::PlayerType * b) const;
+};
+
+/*!
+  The team's coach. Before kick-off it gives the field players the fastest player types in
+  a fixed order and the goalie the default type; late in the match, while the ball is out of
+  play, it replaces players whose stamina recovery has dropped. It tells its players which
+  type each opponent uses whenever the analysis has learnt something new, and uploads the
+  team logo before kick-off until the server has acknowledged every tile.
+
+  Once warmed up, a decision allocates nothing while logging is off: the candidate list,
+  the list of tired players and the broadcast text keep their buffers.
 */
 class SampleCoach : public vorsk::CoachAgent {
 public:
+    //! One entry per remaining allowed use of a type; the pointers are into the type set.
+    using PlayerTypePtrCont = std::vector<const vorsk::PlayerType *>;
+
     SampleCoach();
     ~SampleCoach() override;
 
+    const vorsk::TeamGraphic & teamGraphic() const { return M_team_graphic; }
+
+    /*!
+      The fastest candidate by RealSpeedMaxCmp, preferring among those within 0.01 of the
+      top speed the one reaching it in the fewest cycles, then the one spending the least
+      stamina per cycle at top speed. The chosen entry is removed from the list. -1 when
+      the list is empty.
+    */
+    static int getFastestType(PlayerTypePtrCont & candidates);
+
 protected:
+    //! Set once the first substitution has been made; one coach runs per process.
+    static bool S_first_substituted;
+
     bool initImpl(vorsk::CmdLineParser & cmd_parser) override;
     void actionImpl() override;
+
+    void handleServerParam() override { }
+    void handlePlayerParam() override { }
+    void handlePlayerType() override { }
+
+    //! Chooses between the first substitution and the replacement of tired players.
+    void doSubstitute();
+    void doFirstSubstitute();
+    void doSubstituteTiredPlayers();
+    //! Requests one change if the type may still be used and substitutions remain.
+    void substituteTo(int unum, int type);
+
+    //! Tells our players the opponents' types when some were newly determined.
+    void sayPlayerTypes();
+    //! Sends the logo tiles the server has not acknowledged, within the budget of a cycle.
+    void sendTeamGraphic();
+
+private:
+    //! Per opponent (index unum - 1), the type id last taken into a broadcast.
+    std::array<int, vorsk::MAX_PLAYER> M_opponent_player_types;
+    vorsk::TeamGraphic M_team_graphic;
+
+    PlayerTypePtrCont M_candidates;
+    std::vector<int> M_tired_unums;
+    std::string M_freeform_text;
 };
 
 #endif

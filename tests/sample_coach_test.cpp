@@ -1,0 +1,624 @@
+// The team's coach in-process against a loopback peer that plays the server: the first
+// substitution, tired players, the broadcast of the opponents' types, the logo upload and
+// the start-up options.
+#include <sample_coach.h>
+#include <team_logo.h>
+
+#include <vorsk/coach/global_world_model.h>
+#include <vorsk/common/audio_codec.h>
+#include <vorsk/common/player_type.h>
+#include <vorsk/common/team_graphic.h>
+
+#include <support/coach_session.h>
+#include <support/match_simulator.h>
+#include <support/scratch_dir.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+using vorsk::GameTime;
+using vorsk::TeamGraphic;
+using vorsk_test::countOccurrences;
+using vorsk_test::fixtureParams;
+using vorsk_test::hearReferee;
+using vorsk_test::Output;
+using vorsk_test::seeGlobal;
+
+namespace {
+
+//! The team's coach with the loop's entry points opened for the test, starting afresh.
+class PolicyCoach : public SampleCoach {
+public:
+    using SampleCoach::substituteTo;
+    using vorsk::CoachAgent::handleMessage;
+    using vorsk::CoachAgent::handleStart;
+    using vorsk::CoachAgent::handleTimeout;
+
+    // The flag is process-wide because a process runs one coach; a test runs several.
+    PolicyCoach() { S_first_substituted = false; }
+
+    //! The model itself, to put in what the analysis would otherwise take long to find.
+    vorsk::GlobalWorldModel & model() { return M_worldmodel; }
+};
+
+using Session = vorsk_test::CoachSession<PolicyCoach>;
+using Texts = std::vector<std::string>;
+using Edits = std::vector<std::pair<std::string, std::string>>;
+
+bool startsWith(const std::string & text, const std::string & prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+Texts startingWith(const Texts & texts, const std::string & prefix)
+{
+    Texts selected;
+    for (const std::string & t : texts) {
+        if (startsWith(t, prefix)) {
+            selected.push_back(t);
+        }
+    }
+    return selected;
+}
+
+//! The real server's parameter messages with some parameters given other values.
+Texts paramsWith(const Edits & edits)
+{
+    Texts msgs;
+    // The process-wide type set keeps the types of an earlier test; sent again, each would
+    // only be reported as one too many.
+    const bool types_known = vorsk::PlayerTypeSet::i().playerTypeMap().size() >= 18;
+    for (const std::string & m : fixtureParams()) {
+        if (!types_known || !startsWith(m, "(player_type ")) {
+            msgs.push_back(m);
+        }
+    }
+    for (const auto & e : edits) {
+        bool found = false;
+        for (std::string & m : msgs) {
+            const std::string::size_type pos = m.find(e.first);
+            if (pos != std::string::npos) {
+                m.replace(pos, e.first.size(), e.second);
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << e.first;
+    }
+    return msgs;
+}
+
+//! The kick-off view without one of our players.
+std::string seeGlobalWithout(const long cycle, const int unum)
+{
+    std::string view = seeGlobal(cycle);
+    const std::string entry = " ((p \"Lefties\" " + std::to_string(unum) + ")";
+    const std::string::size_type start = view.find(entry);
+    const std::string::size_type end = view.find(')', start + entry.size());
+    return view.erase(start, end + 1 - start);
+}
+
+//! What a teammate says about its stamina recovery (rate 1 is the initial recovery).
+std::string hearRecovery(const long cycle, const int unum, const double rate)
+{
+    return "(hear " + std::to_string(cycle) + " (p \"Lefties\" " + std::to_string(unum) + ") \"r"
+        + vorsk::AudioCodec::i().encodePercentageToChar(rate) + "\")";
+}
+
+/*!
+  A synchronous match from the server's seat: each decide() delivers messages with a
+  "(think)" and collects what the coach sends up to its "(done)"; substitutions are
+  announced back and logo tiles acknowledged as the server does.
+*/
+class Match {
+public:
+    Session s;
+    //! Tiles the peer does not acknowledge.
+    std::set<std::pair<int, int>> unacknowledged;
+
+    explicit Match(const Texts & options, const Edits & edits = {})
+        : s(options)
+    {
+        EXPECT_TRUE(s.init_ok);
+        s.registerAs();
+        s.deliver(paramsWith(edits));
+        s.sent();
+        EXPECT_EQ(vorsk::PlayerTypeSet::i().playerTypeMap().size(), 18u)
+            << "the process-wide type set holds other types";
+    }
+
+    //! One decision; the commands sent for it, without the "(done)".
+    Texts decide(Texts texts)
+    {
+        texts.push_back("(think)");
+        s.deliver(texts);
+        Texts commands;
+        while (std::optional<std::string> cmd = s.server.receiveText(2000)) {
+            if (*cmd == "(done)") {
+                break;
+            }
+            commands.push_back(*cmd);
+        }
+        answer(commands);
+        return commands;
+    }
+
+private:
+    void answer(const Texts & commands)
+    {
+        Texts replies;
+        for (const std::string & c : commands) {
+            int unum = 0;
+            int type = 0;
+            int x = 0;
+            int y = 0;
+            if (std::sscanf(c.c_str(), "(change_player_type %d %d)", &unum, &type) == 2) {
+                replies.push_back("(change_player_type " + std::to_string(unum) + " "
+                    + std::to_string(type) + ")");
+                replies.push_back("(ok change_player_type " + std::to_string(unum) + " "
+                    + std::to_string(type) + ")");
+            } else if (std::sscanf(c.c_str(), "(team_graphic (%d %d ", &x, &y) == 2
+                && unacknowledged.count({ x, y }) == 0) {
+                replies.push_back(
+                    "(ok team_graphic " + std::to_string(x) + " " + std::to_string(y) + ")");
+            } else if (startsWith(c, "(say ")) {
+                replies.push_back("(ok say)");
+            }
+        }
+        if (!replies.empty()) {
+            s.deliver(replies);
+        }
+    }
+};
+
+std::string change(const int unum, const int type)
+{
+    return "(change_player_type " + std::to_string(unum) + " " + std::to_string(type) + ")";
+}
+
+/*
+  With the real server's 18 types, field players in the order 11, 2, 3, 10, 9, 6, 4, 5, 7,
+  8. Type 4 is the fastest (1.046), but type 8 (1.039) lies within 0.01 of it, needs as few
+  cycles (7) and costs less stamina per cycle, so 8 goes first; type 0 (1.000) is kept for
+  the goalie, and type 1 (0.988, 5 cycles) follows type 3 (1.006).
+*/
+const Texts FIRST_FIELD = { change(11, 8), change(2, 4), change(3, 3), change(10, 1), change(9, 6),
+    change(6, 11), change(4, 7), change(5, 2), change(7, 10), change(8, 9) };
+
+Texts withGoalie(const Texts & field)
+{
+    Texts all = { change(1, 0) };
+    all.insert(all.end(), field.begin(), field.end());
+    return all;
+}
+
+const char * const TABLE_HEADER = "id speed step inc  power  stam  karea\n";
+
+} // namespace
+
+// ==== the first substitution ===================================================
+
+TEST(SampleCoachFirstSubstitution, FastestTypesInTheFixedOrderAfterTenStoppedCycles)
+{
+    Match m({});
+    for (int stopped = 1; stopped <= 10; ++stopped) {
+        EXPECT_EQ(m.decide({ seeGlobal(0) }), Texts()) << stopped;
+    }
+
+    Output output;
+    const Texts first = m.decide({ seeGlobal(0) });
+    output.stop();
+    EXPECT_EQ(m.s.coach.world().time(), GameTime(0, 11));
+    EXPECT_EQ(first, withGoalie(FIRST_FIELD));
+
+    // The type table: a header and one row per type.
+    const std::string & err = output.err();
+    EXPECT_TRUE(startsWith(err, TABLE_HEADER)) << err;
+    EXPECT_EQ(countOccurrences(err, "\n"), 19u) << err;
+    for (const char * row : { " 0 1.000   6  45.0 100.0  55.0  1.085\n",
+             " 4 1.046   7  47.3 100.0  52.7  1.023\n", " 8 1.039   7  48.4 100.0  51.6  1.143\n",
+             " 17 0.777   5  45.9 100.0  54.1  1.046\n" }) {
+        EXPECT_NE(err.find(row), std::string::npos) << row << err;
+    }
+    EXPECT_EQ(countOccurrences(output.out(), "Lefties coach: change player "), 11u);
+    EXPECT_NE(output.out().find("Lefties coach: change player 11 to type 8\n"), std::string::npos);
+
+    // Once only; the server's announcements are in the model.
+    EXPECT_EQ(m.decide({ seeGlobal(0) }), Texts());
+    EXPECT_EQ(m.s.coach.world().ourPlayerTypeId(11), 8);
+    EXPECT_EQ(m.s.coach.world().ourSubstituteCount(), 0); // before kick-off: not counted
+    m.decide({ hearReferee(0, "kick_off_l") });
+    EXPECT_EQ(m.decide({ seeGlobal(1) }), Texts());
+}
+
+TEST(SampleCoachFirstSubstitution, VersionsMissingTeammatesMissingTypesAndTheDefaultType)
+{
+    const std::string prefix = "Lefties coach: ";
+    Texts without_7 = withGoalie(FIRST_FIELD);
+    without_7.erase(without_7.begin() + 9, without_7.end()); // 7 is skipped: 8 gets its type
+    without_7.push_back(change(8, 10));
+
+    const struct {
+        const char * name;
+        Texts options;
+        Edits edits;
+        int missing;
+        Texts expected;
+        Texts err_lines;
+    } cases[] = {
+        // Before version 14 the goalie is left to the server.
+        { "version 13", { "-v", "13" }, {}, 0, FIRST_FIELD, {} },
+        { "teammate 7 absent", {}, {}, 7, without_7,
+            { prefix + " teammate 7 does not exist. skip first substitution.\n" } },
+        // A type the server announced but never described is reported and left out.
+        { "type 18 never arrived", {}, { { "(player_types 18)", "(player_types 19)" } }, 0,
+            withGoalie(FIRST_FIELD), { prefix + " could not get the player type 18\n" } },
+        // The default type without limit: it is not in the list of types we may still give,
+        // so whoever it is picked for keeps his type. Within 0.01 of type 3 and as quick to
+        // top speed but cheaper in stamina, it is picked for everyone after 11 and 2, and its
+        // twelve extra entries outlast the field players.
+        { "default type without limit", {},
+            { { "(allow_mult_default_type 0)", "(allow_mult_default_type 1)" } }, 0,
+            { change(11, 8), change(2, 4) },
+            { "***ERROR*** " + prefix + " cannot change the player 1 to type 0\n",
+                "***ERROR*** " + prefix + " cannot change the player 3 to type 0\n",
+                "***ERROR*** " + prefix + " cannot change the player 8 to type 0\n" } },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.name);
+        Match m(c.options, c.edits);
+        const std::string view = c.missing ? seeGlobalWithout(0, c.missing) : seeGlobal(0);
+        for (int stopped = 1; stopped <= 10; ++stopped) {
+            m.decide({ view });
+        }
+        Output output;
+        const Texts first = m.decide({ view });
+        output.stop();
+        EXPECT_EQ(first, c.expected);
+        EXPECT_TRUE(startsWith(output.err(), TABLE_HEADER)) << output.err();
+        for (const std::string & line : c.err_lines) {
+            EXPECT_NE(output.err().find(line), std::string::npos) << line << output.err();
+        }
+    }
+}
+
+TEST(SampleCoachFirstSubstitution, NeverMadeByACoachThatComesAfterKickOff)
+{
+    Match m({});
+    m.decide({ hearReferee(0, "kick_off_l"), seeGlobal(1) });
+    Texts sent;
+    for (long cycle = 2; cycle <= 14; ++cycle) {
+        const Texts commands = m.decide({ seeGlobal(cycle) });
+        sent.insert(sent.end(), commands.begin(), commands.end());
+    }
+    EXPECT_EQ(sent, Texts());
+}
+
+// ==== tired players =============================================================
+
+TEST(SampleCoachTiredPlayers, ReplacedDuringStoppagesFromFiveHundredCyclesBeforeTheEnd)
+{
+    // 2 x 600 cycles of normal time: the check starts at cycle 700.
+    Match m({}, { { "(half_time 10)", "(half_time 60)" } });
+    for (int stopped = 1; stopped <= 11; ++stopped) {
+        m.decide({ seeGlobal(0) });
+    }
+    m.decide({ hearReferee(0, "kick_off_l"), seeGlobal(1) });
+
+    // 2, 5, 9 and 11 say their recovery fell; 4 only to the margin, which is not tired.
+    const auto tiredAt = [](const long cycle) {
+        Texts texts = { seeGlobal(cycle) };
+        for (const int unum : { 2, 5, 9, 11 }) {
+            texts.push_back(hearRecovery(cycle, unum, 0.9));
+        }
+        texts.push_back(hearRecovery(cycle, 4, 1.0));
+        return texts;
+    };
+
+    Texts at_699 = tiredAt(699);
+    at_699.insert(at_699.begin(), hearReferee(699, "foul_charge_l"));
+    EXPECT_EQ(m.decide(at_699), Texts()); // too early
+    EXPECT_LT(m.s.coach.world().teammate(2)->recovery(), 0.998);
+
+    Texts at_700 = tiredAt(700);
+    at_700.insert(at_700.begin(), hearReferee(700, "play_on"));
+    EXPECT_EQ(m.decide(at_700), Texts()); // the ball is in play
+
+    // The remaining types fastest first, until the three substitutions are used up.
+    Texts stopped_700 = tiredAt(700);
+    stopped_700.insert(stopped_700.begin(), hearReferee(700, "foul_charge_r"));
+    EXPECT_EQ(m.decide(stopped_700), Texts({ change(2, 13), change(5, 16), change(9, 5) }));
+    EXPECT_EQ(m.s.coach.world().time(), GameTime(700, 1));
+    EXPECT_EQ(m.s.coach.world().ourSubstituteCount(), 3);
+    EXPECT_EQ(m.decide(tiredAt(700)), Texts());
+
+    EXPECT_TRUE(m.s.coach.world().teammate(11)->recovery() < 0.998);
+    Output output;
+    m.s.coach.substituteTo(11, 12);
+    output.stop();
+    EXPECT_EQ(output.err(),
+        "***Warning*** Lefties coach: over the substitution max. cannot change the player 11 "
+        "to type 12\n");
+    EXPECT_EQ(m.s.sent(), Texts());
+}
+
+TEST(SampleCoachTiredPlayers, NoneDuringPenaltiesOrWithoutTiredTeammates)
+{
+    Match m({});
+    m.decide({ hearReferee(0, "kick_off_l"), seeGlobal(1) });
+    // Normal time is 200 cycles here, so every stoppage is late enough.
+    EXPECT_EQ(m.decide({ hearReferee(5, "foul_charge_l"), seeGlobal(5) }), Texts());
+    EXPECT_EQ(
+        m.decide({ hearReferee(6, "penalty_setup_l"), seeGlobal(6), hearRecovery(6, 3, 0.5) }),
+        Texts());
+    EXPECT_EQ(m.decide({ hearReferee(7, "free_kick_l"), seeGlobal(7), hearRecovery(7, 3, 0.5) }),
+        Texts({ change(3, 8) }));
+}
+
+// ==== the opponents' types ==========================================================
+
+TEST(SampleCoachBroadcast, OnceForEachNewlyDeterminedOpponentWithinTheWindows)
+{
+    Match m({});
+    const auto says = [&m](Texts texts) { return startingWith(m.decide(texts), "(say "); };
+
+    EXPECT_EQ(says({ seeGlobal(0) }), Texts()); // every opponent of the default type
+    m.s.deliver({ "(change_player_type 3)" });
+    EXPECT_EQ(says({ seeGlobal(0) }), Texts()); // substituted: not known yet
+
+    m.s.coach.model().setPlayerType(vorsk::RIGHT, 3, 7);
+    Output output;
+    const Texts told = says({ seeGlobal(0) });
+    output.stop();
+    EXPECT_EQ(told,
+        Texts({ "(say (freeform \"(player_types (1 0)(2 0)(3 7)(4 0)(5 0)(6 0)(7 0)(8 0)(9 0)"
+                "(10 0)(11 0))\"))" }));
+    EXPECT_EQ(output.out(),
+        "Lefties coach: [0, 3] sent freeform (player_types (1 0)(2 0)(3 7)(4 0)(5 0)(6 0)(7 0)"
+        "(8 0)(9 0)(10 0)(11 0))\n");
+    EXPECT_EQ(says({ seeGlobal(0) }), Texts());
+
+    // In play on only within a window: more than 20 cycles after play on began, then the
+    // first 10 of every 20.
+    m.decide({ hearReferee(0, "kick_off_l"), "(hear 1 referee play_on)", seeGlobal(1) });
+    m.s.deliver({ "(change_player_type 4)" });
+    m.s.coach.model().setPlayerType(vorsk::RIGHT, 4, 5);
+    Texts sent;
+    output.start();
+    for (long cycle = 2; cycle <= 30; ++cycle) {
+        for (const std::string & say : says({ seeGlobal(cycle) })) {
+            sent.push_back(std::to_string(cycle) + " " + say);
+        }
+    }
+    output.stop();
+    EXPECT_EQ(sent,
+        Texts({ "22 (say (freeform \"(player_types (1 0)(2 0)(3 7)(4 5)(5 0)(6 0)(7 0)(8 0)"
+                "(9 0)(10 0)(11 0))\"))" }));
+    EXPECT_EQ(output.err(), ""); // no refusals: the coach waits for the window
+}
+
+TEST(SampleCoachBroadcast, NeverBeyondTheAllowanceOrWithFreeformOff)
+{
+    const struct {
+        const char * name;
+        Texts options;
+        Edits edits;
+        std::size_t says;
+    } cases[] = {
+        { "allowance of one", {}, { { "(say_coach_cnt_max 128)", "(say_coach_cnt_max 1)" } }, 1 },
+        { "free-form off", { "--use_freeform", "off" }, {}, 0 },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.name);
+        Match m(c.options, c.edits);
+        std::size_t says = 0;
+        for (const int unum : { 3, 6, 9 }) {
+            m.s.deliver({ "(change_player_type " + std::to_string(unum) + ")" });
+            m.s.coach.model().setPlayerType(vorsk::RIGHT, unum, unum + 1);
+            says += startingWith(m.decide({ seeGlobal(0) }), "(say ").size();
+        }
+        EXPECT_EQ(says, c.says);
+    }
+}
+
+TEST(SampleCoachBroadcast, OpponentFoundByTheAnalysisOfItsMovement)
+{
+    Match m({});
+    std::vector<vorsk::PlayerType> types;
+    for (const auto & t : vorsk::PlayerTypeSet::i().playerTypeMap()) {
+        types.push_back(t.second);
+    }
+    vorsk_test::MatchSimulator sim(types, 7);
+    sim.setTeamNames("Lefties", "Righties");
+    sim.placeForKickOff();
+    std::string view;
+
+    // Opponent 3 comes on as type 7 before kick-off; the server does not say which type.
+    sim.setType(vorsk::RIGHT, 3, 7);
+    sim.render(0, 14, view);
+    m.decide({ view, "(change_player_type 3)" });
+    sim.render(1, 14, view);
+    m.decide({ hearReferee(0, "kick_off_l"), "(hear 1 referee play_on)", view });
+
+    Texts says;
+    for (long cycle = 2; cycle <= 600 && m.s.coach.world().theirPlayerTypeId(3) != 7; ++cycle) {
+        sim.step(vorsk_test::MatchSimulator::Play::PLAY_ON, vorsk::NEUTRAL);
+        sim.render(cycle, 14, view);
+        const Texts s = startingWith(m.decide({ view }), "(say ");
+        says.insert(says.end(), s.begin(), s.end());
+    }
+    ASSERT_EQ(m.s.coach.world().theirPlayerTypeId(3), 7);
+    // Told in the next window at the latest.
+    for (long cycle = 601; cycle <= 640 && says.empty(); ++cycle) {
+        sim.step(vorsk_test::MatchSimulator::Play::PLAY_ON, vorsk::NEUTRAL);
+        sim.render(cycle, 14, view);
+        says = startingWith(m.decide({ view }), "(say ");
+    }
+    EXPECT_EQ(says,
+        Texts({ "(say (freeform \"(player_types (1 0)(2 0)(3 7)(4 0)(5 0)(6 0)(7 0)(8 0)(9 0)"
+                "(10 0)(11 0))\"))" }));
+}
+
+// ==== the logo ======================================================================
+
+namespace {
+
+std::pair<int, int> tileOf(const std::string & command)
+{
+    int x = -1;
+    int y = -1;
+    std::sscanf(command.c_str(), "(team_graphic (%d %d ", &x, &y);
+    return { x, y };
+}
+
+} // namespace
+
+TEST(SampleCoachLogo, LargestKeysFirstUntilTheServerHasEveryTile)
+{
+    Match m({ "--use_team_graphic", "on" });
+    m.unacknowledged = { { 24, 6 }, { 21, 3 } };
+
+    Output output;
+    const Texts first = m.decide({ seeGlobal(0) });
+    output.stop();
+    ASSERT_EQ(first.size(), 32u);
+    std::vector<std::pair<int, int>> expected;
+    for (int x = 24; expected.size() < 32; --x) {
+        for (int y = 6; y >= 0 && expected.size() < 32; --y) {
+            expected.emplace_back(x, y);
+        }
+    }
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(tileOf(first[i]), expected[i]) << first[i];
+    }
+    EXPECT_TRUE(startsWith(first.front(), "(team_graphic (24 6 \"8 8 ")) << first.front();
+    EXPECT_EQ(output.out(), "Lefties coach: [0, 1] send team_graphic 32 tiles\n");
+
+    // Acknowledged tiles are not sent again; the two refused ones are, first in their turn.
+    const Texts second = m.decide({ seeGlobal(0) });
+    ASSERT_EQ(second.size(), 32u);
+    EXPECT_EQ(tileOf(second[0]), std::make_pair(24, 6));
+    EXPECT_EQ(tileOf(second[1]), std::make_pair(21, 3));
+    EXPECT_EQ(tileOf(second[2]), std::make_pair(20, 2));
+
+    // Now the server takes them all: every tile of the image, in cycle 0's decisions.
+    m.unacknowledged.clear();
+    std::set<std::pair<int, int>> tiles;
+    for (const Texts * sent : { &first, &second }) {
+        for (const std::string & t : *sent) {
+            tiles.insert(tileOf(t));
+        }
+    }
+    int decisions = 2;
+    while (m.s.coach.teamGraphicOKSet().size() < 175 && decisions < 10) {
+        for (const std::string & t : m.decide({ seeGlobal(0) })) {
+            tiles.insert(tileOf(t));
+        }
+        ++decisions;
+    }
+    EXPECT_EQ(tiles.size(), 175u);
+    EXPECT_EQ(m.s.coach.teamGraphicOKSet().size(), 175u);
+    EXPECT_EQ(decisions, 6);
+    EXPECT_EQ(startingWith(m.decide({ seeGlobal(0) }), "(team_graphic "), Texts());
+}
+
+TEST(SampleCoachLogo, OnlyWhileTheClockStandsAtCycleZero)
+{
+    Match m({ "--use_team_graphic", "on" });
+    m.unacknowledged = { { 0, 0 } };
+    for (int stopped = 1; stopped <= 8; ++stopped) {
+        m.decide({ seeGlobal(0) });
+    }
+    EXPECT_EQ(m.s.coach.teamGraphicOKSet().size(), 174u);
+    const Texts again = startingWith(m.decide({ seeGlobal(0) }), "(team_graphic ");
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(tileOf(again.front()), std::make_pair(0, 0));
+
+    EXPECT_EQ(
+        startingWith(m.decide({ hearReferee(0, "kick_off_l"), seeGlobal(1) }), "(team_graphic "),
+        Texts());
+}
+
+TEST(SampleCoachLogo, BuiltInImage)
+{
+    EXPECT_STREQ(team_logo_xpm[0], "200 56 4 1");
+    EXPECT_STREQ(team_logo_xpm[1], "     c #fbfbfdfdfbfb");
+    EXPECT_STREQ(team_logo_xpm[2], ".    c #3d3d5252aeae");
+    EXPECT_STREQ(team_logo_xpm[3], "*    c #060608083d3d");
+    EXPECT_STREQ(team_logo_xpm[4], "/    c #ababb8b8dddd");
+    std::set<char> used;
+    for (std::size_t row = 5; row < TEAM_LOGO_XPM_LINES; ++row) {
+        ASSERT_EQ(std::strlen(team_logo_xpm[row]), 200u) << row;
+        used.insert(team_logo_xpm[row], team_logo_xpm[row] + 200);
+    }
+    EXPECT_EQ(used, std::set<char>({ ' ', '.', '*', '/' }));
+
+    TeamGraphic logo;
+    ASSERT_TRUE(logo.createXpmTiles(team_logo_xpm));
+    EXPECT_EQ(logo.tiles().size(), 175u);
+    EXPECT_TRUE(logo.isValid());
+}
+
+// ==== start-up =======================================================================
+
+TEST(SampleCoachStart, OptionsAndWhereTheLogoComesFrom)
+{
+    vorsk_test::ScratchDir dir;
+    const std::string xpm = dir.path() + "/logo.xpm";
+    {
+        // Declarations and comments around the quoted strings, as in a real XPM file.
+        std::ofstream out(xpm);
+        out << "/* XPM */\nstatic char * logo[] = {\n\"16 8 2 1\",\n\"a c #ff0000\",\n"
+               "\"b c #00ff00\",\n";
+        for (int row = 0; row < 8; ++row) {
+            out << "\"aaaaaaaabbbbbbbb\"" << (row < 7 ? ",\n" : "};\n");
+        }
+    }
+    const std::string missing = dir.path() + "/missing.xpm";
+
+    const struct {
+        const char * name;
+        Texts options;
+        bool ok;
+        std::size_t tiles;
+        std::string err;
+    } cases[] = {
+        { "defaults", {}, true, 0, "" },
+        { "built-in logo", { "--use_team_graphic", "on" }, true, 175, "" },
+        { "logo file", { "--use_team_graphic", "on", "--team_graphic_file", xpm }, true, 2, "" },
+        { "file without the logo switched on", { "--team_graphic_file", xpm }, true, 0, "" },
+        { "missing file", { "--use_team_graphic", "on", "--team_graphic_file", missing }, true, 0,
+            "Could not open the xpm file [" + missing + "]\n" },
+        { "unknown options", { "--bogus", "x", "-q" }, true, 0,
+            "coach: ***WARNING*** detected unsupported options: --bogus x -q \n" },
+        { "version 15", { "-v", "15" }, false, 0, "Unsupported client version: 15\n" },
+        { "version 0.5", { "-v", "0.5", "--bogus" }, false, 0,
+            "Unsupported client version: 0.5\n"
+            "coach: ***WARNING*** detected unsupported options: --bogus \n" },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.name);
+        Output output;
+        Session s(c.options);
+        output.stop();
+        EXPECT_EQ(s.init_ok, c.ok);
+        EXPECT_EQ(s.coach.teamGraphic().tiles().size(), c.tiles);
+        EXPECT_EQ(output.err(), c.err);
+    }
+}
+
+TEST(SampleCoachStart, MissingLogoFileStillPlays)
+{
+    Output output;
+    Match m({ "--use_team_graphic", "on", "--team_graphic_file", "/nonexistent-vorsk.xpm" });
+    for (int stopped = 1; stopped <= 11; ++stopped) {
+        EXPECT_EQ(startingWith(m.decide({ seeGlobal(0) }), "(team_graphic "), Texts());
+    }
+    EXPECT_EQ(m.s.coach.world().ourPlayerTypeId(11), 8);
+}
