@@ -1,8 +1,12 @@
 // A warmed-up coach cycle (receive, route, analyse the view and hearing, decide, answer)
-// allocates nothing.
+// allocates nothing: for the bare agent, and for the team's coach while it substitutes
+// tired players and tells its players the opponents' types.
 #include "alloc_counter.h"
 
+#include <sample_coach.h>
+
 #include <vorsk/coach/coach_agent.h>
+#include <vorsk/common/audio_codec.h>
 #include <vorsk/common/basic_client.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/server_param.h>
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <iostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,9 +38,44 @@ protected:
     void actionImpl() override { ++decisions; }
 };
 
+class CountedSampleCoach : public SampleCoach {
+public:
+    int decisions = 0;
+    using vorsk::CoachAgent::handleMessage;
+    using vorsk::CoachAgent::handleStart;
+
+    //! The model itself, to make opponents' types change as often as the test wants.
+    vorsk::GlobalWorldModel & model() { return M_worldmodel; }
+
+protected:
+    void actionImpl() override
+    {
+        ++decisions;
+        SampleCoach::actionImpl();
+    }
+};
+
+//! Swallows what the coach prints while it is measured, without any buffer to grow.
+class NullBuffer : public std::streambuf {
+protected:
+    int overflow(const int c) override { return traits_type::not_eof(c); }
+};
+
 std::string datagram(const std::string & text)
 {
     return text + '\0';
+}
+
+//! The real server's views with both teams complete, so that the records stay the same.
+std::vector<std::string> fullTeamViews()
+{
+    std::vector<std::string> views;
+    for (const std::string & line : vorsk_test::realServerLines("see_global-samples.txt")) {
+        if (line.find("(p \"Righties\" 11)") != std::string::npos) {
+            views.push_back(line);
+        }
+    }
+    return views;
 }
 
 //! The real server's view of one cycle, renumbered.
@@ -46,73 +86,73 @@ std::string seeGlobal(
     return "(see_global " + std::to_string(cycle) + s.substr(s.find(' ', 12));
 }
 
-} // namespace
-
-TEST(CoachCycleAllocations, NoneOnceWarmedUp)
+std::string hear(const long cycle, const std::string & sender, const std::string & said)
 {
-    vorsk_test::ParamGuard<vorsk::ServerParam> server_guard(vorsk::ServerParam::instance());
-    vorsk_test::ParamGuard<vorsk::PlayerParam> player_guard(vorsk::PlayerParam::instance());
+    return datagram("(hear " + std::to_string(cycle) + " " + sender + " \"" + said + "\")");
+}
 
+std::string ours(const int unum)
+{
+    return "(p \"Lefties\" " + std::to_string(unum) + (unum == 1 ? " goalie" : "") + ")";
+}
+
+std::string theirs(const int unum)
+{
+    return "(p \"Righties\" " + std::to_string(unum) + ")";
+}
+
+/*!
+  A coach registered with a loopback peer that plays the server in synchronous mode and
+  has sent the real server's parameters. Each cycle delivers its datagrams, lets the coach
+  drain and decide, and reads back what it sent up to its "(done)".
+*/
+template <typename Coach> class Rig {
+public:
+    vorsk_test::ParamGuard<vorsk::ServerParam> server_guard { vorsk::ServerParam::instance() };
+    vorsk_test::ParamGuard<vorsk::PlayerParam> player_guard { vorsk::PlayerParam::instance() };
     vorsk_test::UdpPeer server;
-    ASSERT_TRUE(server.ok());
     vorsk::BasicClient client;
-    QuietCoach coach;
-    const std::vector<std::string> args = { "coach", "--host", "127.0.0.1", "--port",
-        std::to_string(server.port()), "-t", "Lefties" };
-    std::vector<const char *> argv;
-    for (const std::string & a : args) {
-        argv.push_back(a.c_str());
-    }
-    std::ostringstream banner;
-    std::streambuf * const saved = std::cout.rdbuf(banner.rdbuf());
-    ASSERT_TRUE(coach.init(&client, static_cast<int>(argv.size()), argv.data()));
-    std::cout.rdbuf(saved);
-
-    ASSERT_TRUE(coach.handleStart());
-    ASSERT_TRUE(server.receive());
-    ASSERT_TRUE(server.moveToFreshPort());
-    std::vector<std::string> setup;
-    for (const std::string & line : vorsk_test::realServerLines("init-and-params.txt")) {
-        setup.push_back(line); // the init reply, then the parameters (synchronous mode)
-    }
-    setup.push_back("(hear 0 referee kick_off_l)");
-    for (const std::string & msg : setup) {
-        ASSERT_TRUE(server.sendText(msg));
-    }
-    testing::internal::CaptureStderr();
-    coach.handleMessage();
-    testing::internal::GetCapturedStderr();
-    server.drain();
-
-    // Every cycle: the view, every player's say message, the referee now and then, "(think)".
-    std::vector<std::string> views;
-    for (const std::string & line : vorsk_test::realServerLines("see_global-samples.txt")) {
-        if (line.find("(p \"Righties\" 11)") != std::string::npos) {
-            views.push_back(line); // full teams only, so that the records stay the same
-        }
-    }
-    ASSERT_FALSE(views.empty());
-    std::vector<std::vector<std::string>> cycles;
-    for (long cycle = 1; cycle <= 60; ++cycle) {
-        std::vector<std::string> d
-            = { datagram(seeGlobal(views, static_cast<std::size_t>(cycle), cycle)) };
-        for (int unum = 1; unum <= 11; ++unum) {
-            d.push_back(datagram("(hear " + std::to_string(cycle) + " (p \"Lefties\" "
-                + std::to_string(unum) + (unum == 1 ? " goalie" : "") + ") \"r_s_\")"));
-            d.push_back(datagram("(hear " + std::to_string(cycle) + " (p \"Righties\" "
-                + std::to_string(unum) + ") \"s_\")"));
-        }
-        if (cycle % 10 == 0) {
-            d.push_back(datagram("(hear " + std::to_string(cycle) + " referee play_on)"));
-        }
-        d.push_back(datagram("(think)"));
-        cycles.push_back(d);
-    }
-
-    std::size_t allocations = 0;
+    Coach coach;
+    //! Datagrams lost on the way and cycles without their "(done)".
     int failures = 0;
-    for (std::size_t k = 0; k < cycles.size(); ++k) {
-        for (const std::string & d : cycles[k]) {
+    //! What the coach sent besides "(done)", in order.
+    std::vector<std::string> commands;
+
+    //! Registers and receives the parameters, then whatever `setup` holds.
+    void start(const std::vector<std::string> & setup)
+    {
+        ASSERT_TRUE(server.ok());
+        const std::vector<std::string> args = { "coach", "--host", "127.0.0.1", "--port",
+            std::to_string(server.port()), "-t", "Lefties" };
+        std::vector<const char *> argv;
+        for (const std::string & a : args) {
+            argv.push_back(a.c_str());
+        }
+        std::ostringstream banner;
+        std::streambuf * const saved = std::cout.rdbuf(banner.rdbuf());
+        const bool init_ok = coach.init(&client, static_cast<int>(argv.size()), argv.data());
+        std::cout.rdbuf(saved);
+        ASSERT_TRUE(init_ok);
+
+        ASSERT_TRUE(coach.handleStart());
+        ASSERT_TRUE(server.receive());
+        ASSERT_TRUE(server.moveToFreshPort());
+        // The init reply, then the parameters (synchronous mode), then the test's own.
+        std::vector<std::string> messages = vorsk_test::realServerLines("init-and-params.txt");
+        messages.insert(messages.end(), setup.begin(), setup.end());
+        for (const std::string & msg : messages) {
+            ASSERT_TRUE(server.sendText(msg));
+        }
+        testing::internal::CaptureStderr();
+        coach.handleMessage();
+        testing::internal::GetCapturedStderr();
+        server.drain();
+    }
+
+    //! One cycle; the heap allocations made while the coach handled it.
+    std::size_t cycle(const std::vector<std::string> & datagrams)
+    {
+        for (const std::string & d : datagrams) {
             if (!server.sendRaw(d)) {
                 ++failures;
             }
@@ -121,14 +161,130 @@ TEST(CoachCycleAllocations, NoneOnceWarmedUp)
         const std::size_t before = vorsk_test::allocationCount();
         coach.handleMessage();
         const std::size_t used = vorsk_test::allocationCount() - before;
-        if (k >= 20) { // warmed up
-            allocations += used;
-        }
-        if (server.receiveText(1000) != std::string("(done)")) {
-            ++failures;
+        readUntilDone();
+        return used;
+    }
+
+private:
+    void readUntilDone()
+    {
+        while (true) {
+            const std::optional<std::string> text = server.receiveText(1000);
+            if (!text) {
+                ++failures;
+                return;
+            }
+            if (*text == "(done)") {
+                return;
+            }
+            commands.push_back(*text);
         }
     }
-    EXPECT_EQ(failures, 0);
-    EXPECT_EQ(coach.decisions, 60);
+};
+
+std::size_t countStartingWith(const std::vector<std::string> & texts, const std::string & prefix)
+{
+    std::size_t n = 0;
+    for (const std::string & t : texts) {
+        n += t.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(CoachCycleAllocations, NoneOnceWarmedUp)
+{
+    Rig<QuietCoach> rig;
+    rig.start({ "(hear 0 referee kick_off_l)" });
+    const std::vector<std::string> views = fullTeamViews();
+    ASSERT_FALSE(views.empty());
+
+    // Every cycle: the view, every player's say message, the referee now and then, "(think)".
+    std::size_t allocations = 0;
+    for (long cycle = 1; cycle <= 60; ++cycle) {
+        std::vector<std::string> d
+            = { datagram(seeGlobal(views, static_cast<std::size_t>(cycle), cycle)) };
+        for (int unum = 1; unum <= 11; ++unum) {
+            d.push_back(hear(cycle, ours(unum), "r_s_"));
+            d.push_back(hear(cycle, theirs(unum), "s_"));
+        }
+        if (cycle % 10 == 0) {
+            d.push_back(datagram("(hear " + std::to_string(cycle) + " referee play_on)"));
+        }
+        d.push_back(datagram("(think)"));
+        const std::size_t used = rig.cycle(d);
+        if (cycle > 20) { // warmed up
+            allocations += used;
+        }
+    }
+    EXPECT_EQ(rig.failures, 0);
+    EXPECT_EQ(rig.coach.decisions, 60);
     EXPECT_EQ(allocations, 0u);
+}
+
+TEST(CoachCycleAllocations, TeamCoachDecidesWithoutAllocatingOnceWarmedUp)
+{
+    Rig<CountedSampleCoach> rig;
+    // Opponent 7 comes on as a type the analysis has yet to find.
+    rig.start({ "(change_player_type 7)" });
+    const std::vector<std::string> views = fullTeamViews();
+    ASSERT_FALSE(views.empty());
+
+    // Normal time is short with these parameters, so every stoppage is late enough to look
+    // for tired players: 2 to 5 say their recovery has fallen. The server never confirms a
+    // change, so each stoppage asks for the same three again.
+    const std::string tired = std::string("r") + vorsk::AudioCodec::i().encodePercentageToChar(0.5);
+    const std::string fresh = std::string("r") + vorsk::AudioCodec::i().encodePercentageToChar(1.0);
+    NullBuffer null_buffer;
+    std::streambuf * const saved_out = std::cout.rdbuf(&null_buffer);
+    std::streambuf * const saved_err = std::cerr.rdbuf(&null_buffer);
+
+    std::size_t allocations = 0;
+    std::size_t measured_from = 0;
+    std::size_t stoppages = 0;
+    const long before_kick_off = 12; // more than ten stopped cycles: the first substitution
+    for (long k = 0; k < before_kick_off + 80; ++k) {
+        const long cycle = k < before_kick_off ? 0 : k - before_kick_off + 1;
+        std::vector<std::string> d;
+        if (cycle == 1) {
+            d.push_back(datagram("(hear 0 referee kick_off_l)"));
+        }
+        if (cycle > 0 && cycle % 10 == 0) {
+            d.push_back(datagram("(hear " + std::to_string(cycle) + " referee free_kick_l)"));
+        } else if (cycle > 0 && cycle % 10 == 5) {
+            d.push_back(datagram("(hear " + std::to_string(cycle) + " referee play_on)"));
+        }
+        d.push_back(datagram(seeGlobal(views, static_cast<std::size_t>(k), cycle)));
+        for (int unum = 1; unum <= 11; ++unum) {
+            d.push_back(hear(cycle, ours(unum), (2 <= unum && unum <= 5) ? tired : fresh));
+            d.push_back(hear(cycle, theirs(unum), "s_"));
+        }
+        d.push_back(datagram("(think)"));
+        // Something new to tell about an opponent at every decision, also after the decisions
+        // in play on, which may not talk and so take no type into a broadcast.
+        rig.coach.model().setPlayerType(vorsk::RIGHT, 7, 1 + static_cast<int>(k % 17));
+
+        if (cycle == 31) {
+            measured_from = rig.commands.size();
+        }
+        const std::size_t used = rig.cycle(d);
+        if (cycle > 30) { // warmed up: every kind of decision has been taken
+            allocations += used;
+            stoppages += cycle % 10 < 5 ? 1 : 0;
+        }
+    }
+    std::cout.rdbuf(saved_out);
+    std::cerr.rdbuf(saved_err);
+
+    EXPECT_EQ(rig.failures, 0);
+    EXPECT_EQ(rig.coach.decisions, before_kick_off + 80);
+    EXPECT_EQ(allocations, 0u);
+    // The measured decisions did the work: at every stoppage three substitutions and a
+    // broadcast (in play on the free-form window is not open yet).
+    const std::vector<std::string> measured(
+        rig.commands.begin() + static_cast<long>(measured_from), rig.commands.end());
+    ASSERT_GT(stoppages, 10u);
+    EXPECT_EQ(countStartingWith(measured, "(change_player_type "), 3 * stoppages);
+    EXPECT_EQ(countStartingWith(measured, "(say (freeform \"(player_types "), stoppages);
 }
