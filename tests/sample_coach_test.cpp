@@ -304,8 +304,11 @@ TEST(SampleCoachFirstSubstitution, NeverMadeByACoachThatComesAfterKickOff)
 
 TEST(SampleCoachTiredPlayers, ReplacedDuringStoppagesFromFiveHundredCyclesBeforeTheEnd)
 {
-    // 2 x 600 cycles of normal time: the check starts at cycle 700.
-    Match m({}, { { "(half_time 10)", "(half_time 60)" } });
+    // 2 x 600 cycles of normal time: the check starts at cycle 700. With this lowest
+    // recovery, the second highest rate a player can say is exactly the margin below the
+    // initial recovery of 1.
+    Match m({},
+        { { "(half_time 10)", "(half_time 60)" }, { "(recover_min 0.5)", "(recover_min 0.854)" } });
     for (int stopped = 1; stopped <= 11; ++stopped) {
         m.decide({ seeGlobal(0) });
     }
@@ -317,14 +320,15 @@ TEST(SampleCoachTiredPlayers, ReplacedDuringStoppagesFromFiveHundredCyclesBefore
         for (const int unum : { 2, 5, 9, 11 }) {
             texts.push_back(hearRecovery(cycle, unum, 0.9));
         }
-        texts.push_back(hearRecovery(cycle, 4, 1.0));
+        texts.push_back(hearRecovery(cycle, 4, 72.0 / 73.0));
         return texts;
     };
 
     Texts at_699 = tiredAt(699);
     at_699.insert(at_699.begin(), hearReferee(699, "foul_charge_l"));
     EXPECT_EQ(m.decide(at_699), Texts()); // too early
-    EXPECT_LT(m.s.coach.world().teammate(2)->recovery(), 0.998);
+    EXPECT_LT(m.s.coach.world().teammate(2)->recovery(), 1.0 - 0.002);
+    EXPECT_EQ(m.s.coach.world().teammate(4)->recovery(), 1.0 - 0.002);
 
     Texts at_700 = tiredAt(700);
     at_700.insert(at_700.begin(), hearReferee(700, "play_on"));
