@@ -90,7 +90,18 @@ SampleCoach::SampleCoach()
     // One memory for what the players say: the parsers write it, the world model reads it.
     const std::shared_ptr<vorsk::AudioMemory> memory = std::make_shared<vorsk::AudioMemory>();
     M_worldmodel.setAudioMemory(memory);
+    addSayMessageParsers(memory);
 
+    M_opponent_player_types.fill(vorsk::Hetero_Default);
+    M_freeform_text.reserve(FREEFORM_TEXT_RESERVE);
+    M_candidates.reserve(CANDIDATES_RESERVE);
+    M_tired_unums.reserve(vorsk::MAX_PLAYER);
+}
+
+SampleCoach::~SampleCoach() = default;
+
+void SampleCoach::addSayMessageParsers(const std::shared_ptr<vorsk::AudioMemory> & memory)
+{
     using namespace vorsk;
     addSayMessageParser(std::make_shared<BallMessageParser>(memory));
     addSayMessageParser(std::make_shared<PassMessageParser>(memory));
@@ -112,14 +123,7 @@ SampleCoach::SampleCoach()
     addSayMessageParser(std::make_shared<BallPlayerMessageParser>(memory));
     addSayMessageParser(std::make_shared<StaminaMessageParser>(memory));
     addSayMessageParser(std::make_shared<RecoveryMessageParser>(memory));
-
-    M_opponent_player_types.fill(vorsk::Hetero_Default);
-    M_freeform_text.reserve(FREEFORM_TEXT_RESERVE);
-    M_candidates.reserve(CANDIDATES_RESERVE);
-    M_tired_unums.reserve(vorsk::MAX_PLAYER);
 }
-
-SampleCoach::~SampleCoach() = default;
 
 bool SampleCoach::initImpl(vorsk::CmdLineParser & cmd_parser)
 {
@@ -185,30 +189,8 @@ void SampleCoach::doSubstitute()
 
 void SampleCoach::doFirstSubstitute()
 {
-    const PlayerParam & pp = PlayerParam::i();
-
     std::cerr << "id speed step inc  power  stam  karea\n";
-    M_candidates.clear();
-    for (int id = 0; id < pp.playerTypes(); ++id) {
-        const PlayerType * type = PlayerTypeSet::i().get(id);
-        if (!type) {
-            std::cerr << M_config.teamName() << " coach: "
-                      << " could not get the player type " << id << '\n';
-            continue;
-        }
-        if (id == vorsk::Hetero_Default && pp.allowMultDefaultType()) {
-            M_candidates.insert(M_candidates.end(), MULT_DEFAULT_TYPE_EXTRA, type);
-        }
-        M_candidates.insert(
-            M_candidates.end(), static_cast<std::size_t>(std::max(0, pp.ptMax())), type);
-
-        char row[128];
-        std::snprintf(row, sizeof(row), " %d %.3f  %2d  %.1f %5.1f %5.1f  %.3f\n", id,
-            type->realSpeedMax(), type->cyclesToReachMaxSpeed(), type->staminaIncMax(),
-            type->getDashPowerToKeepMaxSpeed(), type->getOneStepStaminaComsumption(),
-            type->kickableArea());
-        std::cerr << row;
-    }
+    fillFirstCandidates();
     std::cerr << std::flush;
 
     if (M_config.version() >= GOALIE_DEFAULT_TYPE_VERSION) {
@@ -238,6 +220,36 @@ void SampleCoach::doFirstSubstitute()
     }
 }
 
+void SampleCoach::fillFirstCandidates()
+{
+    const PlayerParam & pp = PlayerParam::i();
+    M_candidates.clear();
+    for (int id = 0; id < pp.playerTypes(); ++id) {
+        const PlayerType * type = PlayerTypeSet::i().get(id);
+        if (!type) {
+            std::cerr << M_config.teamName() << " coach: "
+                      << " could not get the player type " << id << '\n';
+            continue;
+        }
+        if (id == vorsk::Hetero_Default && pp.allowMultDefaultType()) {
+            M_candidates.insert(M_candidates.end(), MULT_DEFAULT_TYPE_EXTRA, type);
+        }
+        M_candidates.insert(
+            M_candidates.end(), static_cast<std::size_t>(std::max(0, pp.ptMax())), type);
+        printTypeRow(*type);
+    }
+}
+
+void SampleCoach::printTypeRow(const PlayerType & type)
+{
+    char row[128];
+    std::snprintf(row, sizeof(row), " %d %.3f  %2d  %.1f %5.1f %5.1f  %.3f\n", type.id(),
+        type.realSpeedMax(), type.cyclesToReachMaxSpeed(), type.staminaIncMax(),
+        type.getDashPowerToKeepMaxSpeed(), type.getOneStepStaminaComsumption(),
+        type.kickableArea());
+    std::cerr << row;
+}
+
 void SampleCoach::doSubstituteTiredPlayers()
 {
     const ServerParam & sp = ServerParam::i();
@@ -255,30 +267,12 @@ void SampleCoach::doSubstituteTiredPlayers()
     }
 
     dlog.addText(Logger::TEAM, "sample_coach: consider to substitute tired teammates.");
-
-    const double tired_recovery = sp.recoverInit() - RECOVERY_MARGIN;
-    M_tired_unums.clear();
-    for (const vorsk::GlobalPlayerObject * p : world().teammates()) {
-        if (p->recovery() < tired_recovery) {
-            M_tired_unums.push_back(p->unum());
-        }
-    }
-    if (M_tired_unums.empty()) {
+    if (!collectTiredTeammates()) {
         dlog.addText(Logger::TEAM, "sample_coach: no tired teammates.");
         return;
     }
 
-    M_candidates.clear();
-    for (const int id : world().availablePlayerTypeId()) {
-        const PlayerType * type = PlayerTypeSet::i().get(id);
-        if (!type) {
-            std::cerr << M_config.teamName() << " coach: " << world().time()
-                      << " : Could not get player type. id=" << id << std::endl;
-            continue;
-        }
-        M_candidates.push_back(type);
-    }
-
+    fillAvailableCandidates();
     for (const int unum : M_tired_unums) {
         const int type = getFastestType(M_candidates);
         if (type == vorsk::Hetero_Unknown) {
@@ -289,6 +283,32 @@ void SampleCoach::doSubstituteTiredPlayers()
         if (substitute_count >= subs_max) {
             break;
         }
+    }
+}
+
+bool SampleCoach::collectTiredTeammates()
+{
+    const double tired_recovery = ServerParam::i().recoverInit() - RECOVERY_MARGIN;
+    M_tired_unums.clear();
+    for (const vorsk::GlobalPlayerObject * p : world().teammates()) {
+        if (p->recovery() < tired_recovery) {
+            M_tired_unums.push_back(p->unum());
+        }
+    }
+    return !M_tired_unums.empty();
+}
+
+void SampleCoach::fillAvailableCandidates()
+{
+    M_candidates.clear();
+    for (const int id : world().availablePlayerTypeId()) {
+        const PlayerType * type = PlayerTypeSet::i().get(id);
+        if (!type) {
+            std::cerr << M_config.teamName() << " coach: " << world().time()
+                      << " : Could not get player type. id=" << id << std::endl;
+            continue;
+        }
+        M_candidates.push_back(type);
     }
 }
 
@@ -356,11 +376,22 @@ void SampleCoach::sayPlayerTypes()
     if (!M_config.useFreeform() || !world().canSendFreeform()) {
         return;
     }
+    if (!takeOpponentTypes()) {
+        return;
+    }
 
-    const vorsk::SideID their_side = world().theirSide();
+    buildPlayerTypesText();
+    // A refused message is reported by the command; it goes again with the next news.
+    doSayFreeform(M_freeform_text);
+    std::cout << M_config.teamName() << " coach: " << world().time() << " sent freeform "
+              << M_freeform_text << std::endl;
+}
+
+bool SampleCoach::takeOpponentTypes()
+{
     bool news = false;
     for (int unum = 1; unum <= vorsk::MAX_PLAYER; ++unum) {
-        const int id = world().playerTypeId(their_side, unum);
+        const int id = world().theirPlayerTypeId(unum);
         int & stored = M_opponent_player_types[static_cast<std::size_t>(unum - 1)];
         if (id != stored) {
             stored = id;
@@ -370,10 +401,11 @@ void SampleCoach::sayPlayerTypes()
             }
         }
     }
-    if (!news) {
-        return;
-    }
+    return news;
+}
 
+void SampleCoach::buildPlayerTypesText()
+{
     M_freeform_text.assign("(player_types ");
     for (int unum = 1; unum <= vorsk::MAX_PLAYER; ++unum) {
         char group[32];
@@ -384,11 +416,6 @@ void SampleCoach::sayPlayerTypes()
         }
     }
     M_freeform_text += ')';
-
-    // A refused message is reported by the command; it goes again with the next news.
-    doSayFreeform(M_freeform_text);
-    std::cout << M_config.teamName() << " coach: " << world().time() << " sent freeform "
-              << M_freeform_text << std::endl;
 }
 
 void SampleCoach::sendTeamGraphic()

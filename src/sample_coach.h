@@ -7,12 +7,14 @@
 #include <vorsk/types.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vorsk {
+class AudioMemory;
 class PlayerType;
-}
+} // namespace vorsk
 
 /*!
   Orders player types for substitution: the faster real top speed first; types whose real
@@ -75,6 +77,21 @@ protected:
     void sendTeamGraphic();
 
 private:
+    //! The decoders of everything our players say, all writing into `memory`.
+    void addSayMessageParsers(const std::shared_ptr<vorsk::AudioMemory> & memory);
+
+    //! Every type as often as we may use it, and the table of types on the error stream.
+    void fillFirstCandidates();
+    static void printTypeRow(const vorsk::PlayerType & type);
+    //! Our players whose heard recovery has fallen; false when there are none.
+    bool collectTiredTeammates();
+    //! The types we may still give, one entry per remaining use.
+    void fillAvailableCandidates();
+    //! Takes the opponents' types from the model; whether one was newly determined.
+    bool takeOpponentTypes();
+    //! The broadcast: "(player_types (1 t1)(2 t2)...(11 t11))".
+    void buildPlayerTypesText();
+
     //! Per opponent (index unum - 1), the type id last taken into a broadcast.
     std::array<int, vorsk::MAX_PLAYER> M_opponent_player_types;
     vorsk::TeamGraphic M_team_graphic;

@@ -4,13 +4,16 @@
 #include <sample_coach.h>
 #include <team_logo.h>
 
+#include <vorsk/coach/coach_audio_sensor.h>
 #include <vorsk/coach/global_world_model.h>
 #include <vorsk/common/audio_codec.h>
+#include <vorsk/common/audio_memory.h>
 #include <vorsk/common/player_type.h>
 #include <vorsk/common/team_graphic.h>
 
 #include <support/coach_session.h>
 #include <support/match_simulator.h>
+#include <support/say_parsers.h>
 #include <support/scratch_dir.h>
 
 #include <gtest/gtest.h>
@@ -615,6 +618,23 @@ TEST(SampleCoachStart, OptionsAndWhereTheLogoComesFrom)
         EXPECT_EQ(s.coach.teamGraphic().tiles().size(), c.tiles);
         EXPECT_EQ(output.err(), c.err);
     }
+}
+
+TEST(SampleCoachStart, EveryItemParserWritesTheModelsMemory)
+{
+    PolicyCoach coach;
+    std::set<char> expected;
+    for (const auto & parser : vorsk_test::allSayParsers(std::make_shared<vorsk::AudioMemory>())) {
+        expected.insert(parser->header());
+    }
+    std::set<char> registered;
+    for (const auto & entry : coach.audioSensor().parsers()) {
+        registered.insert(entry.first);
+    }
+    EXPECT_EQ(registered, expected);
+    EXPECT_EQ(registered.size(), 20u);
+    // Held by the model and by each of the twenty parsers, and by nothing else.
+    EXPECT_EQ(coach.world().audioMemory().use_count(), 21);
 }
 
 TEST(SampleCoachStart, MissingLogoFileStillPlays)
