@@ -85,18 +85,22 @@ def main(argv=None):
                              stderr=open(out / "coach.err", "w"))
     deadline = start + args.timeout
     timed_out = False
+    coach_seconds = None
     for proc in (coach, standin):
         try:
             proc.wait(timeout=max(0.1, deadline - time.monotonic()))
         except subprocess.TimeoutExpired:
             timed_out = True
             break
+        if proc is coach:
+            coach_seconds = round(time.monotonic() - start, 2)
     coach_ended_itself = coach.poll() is not None
     stop(coach)
     stop(standin)
     result = {"coach_command": coach_cmd, "coach_exit": coach.returncode,
               "coach_ended_itself": coach_ended_itself, "standin_exit": standin.returncode,
-              "timed_out": timed_out, "seconds": round(time.monotonic() - start, 2)}
+              "timed_out": timed_out, "seconds": round(time.monotonic() - start, 2),
+              "coach_seconds": coach_seconds}
     (out / "result.json").write_text(json.dumps(result, indent=1) + "\n")
     if args.summary and (out / "scorecard.json").exists():
         sys.stdout.write(summary_text(json.loads((out / "scorecard.json").read_text())))
