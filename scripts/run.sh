@@ -43,6 +43,7 @@ rm -rf "$out"
 echo "Coaching a short match against the stand-in server (scenario '$scenario')..."
 status=0
 python3 tools/standin_server/run_match.py --scenario "$scenario" \
-    --coach build/bin/sample_coach --out "$out" --summary -- "${coach_args[@]}" || status=$?
+    --coach build/bin/sample_coach --out "$out" --summary -- \
+    --use_team_graphic on "${coach_args[@]}" || status=$?
 echo "Traffic, scorecard and the coach's output are in $out/."
 exit $status

@@ -23,7 +23,7 @@ OUT = None
 FIRST_ORDER = [11, 2, 3, 10, 9, 6, 4, 5, 7, 8]
 TEAM = "VARTEN_base"
 # The coach's type table on its error stream: " id speed step inc power stam karea".
-TYPE_ROW = re.compile(r"^ (\d+) (\d+\.\d{3})  ?(\d+)  \S+ +\S+ +\S+  \S+$")
+TYPE_ROW = re.compile(r"^ (\d+) (\d+\.\d{3}) +\d+ +[\d.]+ +[\d.]+ +[\d.]+ +[\d.]+$")
 
 
 def play(name, scenario, coach_options, timeout=120):
@@ -149,7 +149,7 @@ class SynchronousCompressedMatch(MatchCase):
 
     def test_logo_uploaded(self):
         self.assertEqual(self.card["logo_tiles_acknowledged"], 175)
-        self.assertEqual(self.card["logo_tiles_invalid_location"], 0)
+        self.assertEqual(self.card["logo_tiles_invalid_location"], [])
 
     def test_nothing_refused(self):
         self.assertEqual(self.card["refused"], [], self.explain())
