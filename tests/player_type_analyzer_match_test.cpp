@@ -24,11 +24,33 @@ using vorsk_test::SimRandom;
 
 namespace {
 
-//! What became of one substituted opponent.
-struct Outcome {
+//! How a match is set up.
+struct MatchSetup {
+    int version_ = 14;
+    bool precise_ = false;
+    /*!
+      As the server does it: the goalie keeps the default type and nobody is told; the
+      others get distinct types other than the default. Otherwise all eleven get distinct
+      types of all kinds and are announced.
+    */
+    bool servers_kick_off_ = false;
+    //! At a stoppage at least this many cycles after the last, one opponent is substituted.
+    int substitution_every_ = 0;
+};
+
+//! One opponent's type from its substitution on: what the analyzer made of it.
+struct Episode {
+    int unum_ = 0;
     int truth_ = Hetero_Unknown;
     int named_ = Hetero_Unknown; //!< the analyzer's estimate at the end
+    int wrong_ = Hetero_Unknown; //!< the first estimate that was not the truth
     long playon_cycles_ = -1; //!< cycles of play on until it was named
+    long analysed_cycles_ = -1; //!< cycles in analysed modes until it was named
+    long analysable_ = 0; //!< cycles in analysed modes so far
+    long playon_ = 0;
+    long moving_ = 0; //!< cycles in analysed modes in which the opponent moved visibly
+    long moving_cycles_ = -1; //!< of those, until it was named
+    bool substituted_ = false; //!< false for a goalie that kept the default type
 };
 
 /*!
@@ -38,50 +60,69 @@ struct Outcome {
 */
 class AnalysisMatch {
 private:
+    const MatchSetup M_setup;
     MatchSimulator M_sim;
     SimRandom M_referee_rand;
     GlobalVisualSensor M_sensor;
     GlobalWorldModel M_world;
     GameMode M_mode;
     GameTime M_time;
-    int M_version;
     std::string M_text;
-    long M_playon_cycles = 0;
-    std::array<Outcome, MAX_PLAYER> M_outcomes;
+    long M_last_substitution = 0;
+    std::array<Episode, MAX_PLAYER> M_current;
+    std::vector<Episode> M_episodes; //!< finished ones
 
 public:
     AnalysisMatch(
-        const std::vector<PlayerType> & types, const std::uint64_t seed, const int version)
-        : M_sim(types, seed)
+        const std::vector<PlayerType> & types, const std::uint64_t seed, const MatchSetup & setup)
+        : M_setup(setup)
+        , M_sim(types, seed)
         , M_referee_rand(seed ^ 0x5eedU)
         , M_time(0, 0)
-        , M_version(version)
     {
         M_sim.setTeamNames("Us", "Them");
-        M_world.init(LEFT, version);
+        M_world.init(LEFT, setup.version_);
         M_world.setServerParam();
         M_world.setPlayerParam();
+        M_world.setPreciseTypeAnalysis(setup.precise_);
 
         // Both teams get distinct types (one use of each per team), drawn by the seed.
         for (const SideID side : { LEFT, RIGHT }) {
             std::vector<int> ids;
-            for (int id = 0; id < static_cast<int>(types.size()); ++id) {
+            for (int id = setup.servers_kick_off_ ? 1 : 0; id < static_cast<int>(types.size());
+                 ++id) {
                 ids.push_back(id);
             }
             for (int unum = 1; unum <= MAX_PLAYER; ++unum) {
-                const int pick = M_referee_rand.integer(0, static_cast<int>(ids.size()) - 1);
-                const int type = ids[static_cast<std::size_t>(pick)];
-                ids.erase(ids.begin() + pick);
+                int type = Hetero_Default;
+                if (!setup.servers_kick_off_ || unum != 1) {
+                    const int pick = M_referee_rand.integer(0, static_cast<int>(ids.size()) - 1);
+                    type = ids[static_cast<std::size_t>(pick)];
+                    ids.erase(ids.begin() + pick);
+                }
                 M_sim.setType(side, unum, type);
                 if (side == RIGHT) {
-                    M_outcomes[static_cast<std::size_t>(unum - 1)].truth_ = type;
+                    Episode & e = M_current[static_cast<std::size_t>(unum - 1)];
+                    e.unum_ = unum;
+                    e.truth_ = type;
                 }
             }
         }
     }
 
     const GlobalWorldModel & world() const { return M_world; }
-    const std::array<Outcome, MAX_PLAYER> & outcomes() const { return M_outcomes; }
+
+    //! Every substituted opponent's episode, the finished and the current ones.
+    std::vector<Episode> episodes() const
+    {
+        std::vector<Episode> all = M_episodes;
+        for (const Episode & e : M_current) {
+            if (e.substituted_) {
+                all.push_back(e);
+            }
+        }
+        return all;
+    }
 
     //! Before kick-off: views while the clock stands, the opponents' substitutions, kick-off.
     void kickOff()
@@ -89,7 +130,10 @@ public:
         view();
         for (int unum = 1; unum <= MAX_PLAYER; ++unum) {
             M_world.setPlayerType(LEFT, unum, M_sim.player(LEFT, unum).type_);
-            M_world.setPlayerType(RIGHT, unum, Hetero_Unknown); // the server does not tell
+            if (!M_setup.servers_kick_off_ || unum != 1) {
+                M_world.setPlayerType(RIGHT, unum, Hetero_Unknown); // the server does not tell
+                M_current[static_cast<std::size_t>(unum - 1)].substituted_ = true;
+            }
         }
         for (int s = 1; s <= 3; ++s) {
             M_time.assign(0, s);
@@ -104,19 +148,27 @@ public:
         for (int i = 0; i < cycles; ++i) {
             M_time.assign(M_time.cycle() + 1, 0);
             const bool play_on = M_mode.type() == GameMode::PlayOn;
+            const bool analysable = isAnalysable(M_mode.type());
             const SideID setplay_side = M_mode.side();
+            std::array<Vector2D, MAX_PLAYER> before;
+            for (int unum = 1; unum <= MAX_PLAYER; ++unum) {
+                before[static_cast<std::size_t>(unum - 1)] = M_sim.player(RIGHT, unum).pos_;
+            }
             M_sim.step(play_on ? MatchSimulator::Play::PLAY_ON : MatchSimulator::Play::SET_PLAY,
                 setplay_side);
             referee(play_on);
             view();
-            if (M_mode.type() == GameMode::PlayOn) {
-                ++M_playon_cycles;
-            }
-            record();
+            record(play_on, analysable, before);
         }
     }
 
 private:
+    static bool isAnalysable(const GameMode::Type type)
+    {
+        return type == GameMode::PlayOn || type == GameMode::KickIn_ || type == GameMode::FreeKick_
+            || type == GameMode::CornerKick_ || type == GameMode::GoalKick_;
+    }
+
     void announce(const char * mode)
     {
         M_mode.update(mode, M_time);
@@ -125,8 +177,8 @@ private:
 
     void view()
     {
-        M_sim.render(M_time.cycle(), M_version, M_text);
-        M_sensor.parse(M_text, M_version, M_time);
+        M_sim.render(M_time.cycle(), M_setup.version_, M_text);
+        M_sensor.parse(M_text, M_setup.version_, M_time);
         M_world.updateAfterSeeGlobal(M_sensor, M_time);
     }
 
@@ -152,18 +204,63 @@ private:
             const bool left = M_referee_rand.chance(0.5);
             M_sim.placeBall(ball);
             announce(left ? "free_kick_l" : "free_kick_r");
+        } else {
+            return;
         }
+        substituteAtStoppage();
     }
 
-    void record()
+    //! Their coach changes a field player to a type no one of theirs has.
+    void substituteAtStoppage()
     {
-        for (int unum = 1; unum <= MAX_PLAYER; ++unum) {
-            Outcome & o = M_outcomes[static_cast<std::size_t>(unum - 1)];
-            const int named = M_world.playerTypeAnalyzer().playerTypeId(unum);
-            if (named != Hetero_Unknown && o.named_ == Hetero_Unknown) {
-                o.playon_cycles_ = M_playon_cycles;
+        if (M_setup.substitution_every_ <= 0
+            || M_time.cycle() - M_last_substitution < M_setup.substitution_every_) {
+            return;
+        }
+        M_last_substitution = M_time.cycle();
+        const int unum = M_referee_rand.integer(2, MAX_PLAYER);
+        std::vector<int> free;
+        for (int id = 0; id < static_cast<int>(M_sim.types().size()); ++id) {
+            bool used = false;
+            for (int u = 1; u <= MAX_PLAYER; ++u) {
+                used = used || M_sim.player(RIGHT, u).type_ == id;
             }
-            o.named_ = named;
+            if (!used) {
+                free.push_back(id);
+            }
+        }
+        const int type = free[static_cast<std::size_t>(
+            M_referee_rand.integer(0, static_cast<int>(free.size()) - 1))];
+        M_sim.setType(RIGHT, unum, type);
+        M_world.setPlayerType(RIGHT, unum, Hetero_Unknown);
+
+        Episode & e = M_current[static_cast<std::size_t>(unum - 1)];
+        M_episodes.push_back(e);
+        e = Episode();
+        e.unum_ = unum;
+        e.truth_ = type;
+        e.substituted_ = true;
+    }
+
+    void record(
+        const bool play_on, const bool analysable, const std::array<Vector2D, MAX_PLAYER> & before)
+    {
+        for (Episode & e : M_current) {
+            e.playon_ += play_on ? 1 : 0;
+            e.analysable_ += analysable ? 1 : 0;
+            const Vector2D & now = M_sim.player(RIGHT, e.unum_).pos_;
+            e.moving_
+                += analysable && now.dist(before[static_cast<std::size_t>(e.unum_ - 1)]) >= 0.1;
+            const int named = M_world.playerTypeAnalyzer().playerTypeId(e.unum_);
+            if (named != Hetero_Unknown && e.named_ == Hetero_Unknown) {
+                e.playon_cycles_ = e.playon_;
+                e.analysed_cycles_ = e.analysable_;
+                e.moving_cycles_ = e.moving_;
+            }
+            if (named != Hetero_Unknown && named != e.truth_ && e.wrong_ == Hetero_Unknown) {
+                e.wrong_ = named;
+            }
+            e.named_ = named;
         }
     }
 };
@@ -173,26 +270,48 @@ struct Tally {
     int opponents_ = 0;
     int named_ = 0;
     int wrong_ = 0;
+    int undetermined_ = 0;
     int restarts_ = 0;
-    std::vector<long> cycles_;
+    std::vector<long> cycles_; //!< of play on, to each correct name
+    std::vector<long> analysed_; //!< in analysed modes, to each correct name
+    std::vector<long> moving_; //!< of those, the cycles in which the opponent moved
+    //! Opponents not named within this many analysed cycles in which they moved.
+    long deadline_ = 30;
+    int late_ = 0;
     std::ostringstream wrong_list_;
+    std::ostringstream late_list_;
 
     void add(const AnalysisMatch & match, const std::string & printed, const std::uint64_t seed)
     {
-        for (std::size_t i = 0; i < match.outcomes().size(); ++i) {
-            const Outcome & o = match.outcomes()[i];
+        for (const Episode & e : match.episodes()) {
             ++opponents_;
-            if (o.named_ == Hetero_Unknown) {
+            if (e.wrong_ != Hetero_Unknown) {
+                ++wrong_;
+                wrong_list_ << " seed " << seed << " opponent " << e.unum_ << " is " << e.truth_
+                            << ", named " << e.wrong_ << ';';
                 continue;
             }
-            if (o.named_ != o.truth_) {
-                ++wrong_;
-                wrong_list_ << " seed " << seed << " opponent " << i + 1 << " is " << o.truth_
-                            << ", named " << o.named_ << ';';
+            // A player standing still shows nothing of its type: count the cycles it moved.
+            const bool late = e.moving_cycles_ > deadline_
+                || (e.named_ == Hetero_Unknown && e.moving_ > deadline_);
+            if (late) {
+                ++late_;
+                late_list_ << " seed " << seed << " opponent " << e.unum_ << " (type " << e.truth_
+                           << "): "
+                           << (e.named_ == Hetero_Unknown ? "not named in " : "named after ")
+                           << (e.named_ == Hetero_Unknown ? e.analysable_ : e.analysed_cycles_)
+                           << " analysed cycles ("
+                           << (e.named_ == Hetero_Unknown ? e.moving_ : e.moving_cycles_)
+                           << " moving);";
+            }
+            if (e.named_ == Hetero_Unknown) {
+                ++undetermined_;
                 continue;
             }
             ++named_;
-            cycles_.push_back(o.playon_cycles_);
+            cycles_.push_back(e.playon_cycles_);
+            analysed_.push_back(e.analysed_cycles_);
+            moving_.push_back(e.moving_cycles_);
         }
         std::size_t pos = 0;
         while ((pos = printed.find("restart analysis.", pos)) != std::string::npos) {
@@ -201,19 +320,19 @@ struct Tally {
         }
     }
 
-    long median() const
+    static long median(const std::vector<long> & values)
     {
-        if (cycles_.empty()) {
+        if (values.empty()) {
             return -1;
         }
-        std::vector<long> sorted = cycles_;
+        std::vector<long> sorted = values;
         std::sort(sorted.begin(), sorted.end());
         return sorted[sorted.size() / 2];
     }
 
-    long worst() const
+    static long worst(const std::vector<long> & values)
     {
-        return cycles_.empty() ? -1 : *std::max_element(cycles_.begin(), cycles_.end());
+        return values.empty() ? -1 : *std::max_element(values.begin(), values.end());
     }
 };
 
@@ -228,13 +347,13 @@ protected:
             << "the process-wide player type set holds other types than the real server's";
     }
 
-    Tally runMatches(
-        const int version, const std::uint64_t first_seed, const int matches, const int cycles)
+    Tally runMatches(const MatchSetup & setup, const std::uint64_t first_seed, const int matches,
+        const int cycles)
     {
         Tally tally;
         for (int m = 0; m < matches; ++m) {
             const std::uint64_t seed = first_seed + static_cast<std::uint64_t>(m);
-            AnalysisMatch match(M_params.types(), seed, version);
+            AnalysisMatch match(M_params.types(), seed, setup);
             testing::internal::CaptureStdout();
             match.kickOff();
             match.play(cycles);
@@ -242,6 +361,14 @@ protected:
             tally.add(match, printed, seed);
         }
         return tally;
+    }
+
+    Tally runMatches(
+        const int version, const std::uint64_t first_seed, const int matches, const int cycles)
+    {
+        MatchSetup setup;
+        setup.version_ = version;
+        return runMatches(setup, first_seed, matches, cycles);
     }
 };
 
@@ -255,9 +382,13 @@ int matchCount(const int normal)
 void report(const char * what, const Tally & tally)
 {
     std::cout << "[ figures  ] " << what << ": " << tally.named_ << " of " << tally.opponents_
-              << " substituted opponents named, " << tally.wrong_ << " wrong, " << tally.restarts_
-              << " restarts; cycles of play on to the name: median " << tally.median() << ", worst "
-              << tally.worst() << std::endl;
+              << " substituted opponents named, " << tally.wrong_ << " wrong, "
+              << tally.undetermined_ << " undetermined, " << tally.restarts_
+              << " restarts; cycles of play on to the name: median " << Tally::median(tally.cycles_)
+              << ", worst " << Tally::worst(tally.cycles_) << "; analysed cycles: median "
+              << Tally::median(tally.analysed_) << ", worst " << Tally::worst(tally.analysed_)
+              << ", of them moving: median " << Tally::median(tally.moving_) << ", worst "
+              << Tally::worst(tally.moving_) << std::endl;
 }
 
 TEST_F(PlayerTypeAnalyzerMatch, NamesOpponentsOnlyWithTheirTrueTypes)
@@ -277,6 +408,48 @@ TEST_F(PlayerTypeAnalyzerMatch, NamesOpponentsWithoutKickFlagsToo)
 
     EXPECT_EQ(tally.wrong_, 0) << tally.wrong_list_.str();
     EXPECT_GE(tally.named_, tally.opponents_ * 3 / 4);
+}
+
+/*!
+  Matches as the server runs them: the goalie keeps the default type unannounced, the
+  others are announced at kick-off, and their coach substitutes someone at stoppages.
+*/
+MatchSetup serversMatch(const int version, const bool precise)
+{
+    MatchSetup setup;
+    setup.version_ = version;
+    setup.precise_ = precise;
+    setup.servers_kick_off_ = true;
+    setup.substitution_every_ = 150;
+    return setup;
+}
+
+TEST_F(PlayerTypeAnalyzerMatch, PreciseModeNamesEveryOpponentWithinThirtyCyclesOfMovement)
+{
+    struct Case {
+        int version;
+        std::uint64_t first_seed;
+    };
+    const Case cases[] = { { 14, 2001 }, { 12, 3001 } };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(c.version);
+        const Tally tally
+            = runMatches(serversMatch(c.version, true), c.first_seed, matchCount(2), 1500);
+        report(c.version >= 13 ? "precise, protocol 14" : "precise, protocol 12", tally);
+
+        EXPECT_EQ(tally.wrong_, 0) << tally.wrong_list_.str();
+        EXPECT_EQ(tally.late_, 0) << tally.late_list_.str();
+        EXPECT_EQ(tally.restarts_, 0);
+        EXPECT_GE(tally.opponents_, 2 * 10);
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerMatch, DefaultModeNeverNamesAWrongTypeInTheServersMatches)
+{
+    const Tally tally = runMatches(serversMatch(14, false), 2001, matchCount(2), 1500);
+    report("default, protocol 14", tally);
+
+    EXPECT_EQ(tally.wrong_, 0) << tally.wrong_list_.str();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <support/world_feed.h>
 
 #include <vorsk/coach/player_type_analyzer.h>
+#include <vorsk/common/player_param.h>
 
 #include <gtest/gtest.h>
 
@@ -416,6 +417,230 @@ TEST_F(PlayerTypeAnalyzerTest, AKickIsAttributedOnlyToTheOnePlayerWhoCanHaveMade
             { OUR_GOALIE, us(9, c.teammate, c.flag_9),
                 them(5, kicker, Vector2D(0.0, 0.0), c.body_5, c.flag_5) });
         EXPECT_EQ(excluded(feed.world(), 5), c.attributed ? short_reach : std::vector<int>());
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, AKickAttemptFarFromTheBallIsNotTakenAsTheKick)
+{
+    // The ball was kicked while opponent 5, 20 m away, shows a kick flag: a missed attempt.
+    // Taken as the kicker it would rule out every type at once.
+    const ViewBall still { Vector2D(0.0, 0.0), Vector2D(0.0, 0.0) };
+    const ViewBall rolling { Vector2D(1.0, 0.0), Vector2D(0.94, 0.0) };
+    const std::vector<int> short_reach = { 4, 10, 11, 12, 14, 16, 17 };
+    for (const bool precise : { false, true }) {
+        SCOPED_TRACE(precise ? "precise" : "default");
+        struct Case {
+            const char * what;
+            std::string flag_6; //!< opponent 6, 1.05 from the ball
+            std::vector<int> excluded_6;
+        };
+        const Case cases[] = {
+            { "nobody else flagged", "", {} },
+            { "the near one flagged too", "k", short_reach },
+        };
+        for (const Case & c : cases) {
+            SCOPED_TRACE(c.what);
+            WorldFeed feed;
+            feed.world().setPreciseTypeAnalysis(precise);
+            feed.world().setPlayerType(RIGHT, 6, Hetero_Unknown);
+            startPlayOn(feed);
+            const ViewPlayer far_before = them(5, Vector2D(-20.0, 0.0));
+            const ViewPlayer near = them(6, Vector2D(-1.05, 0.0));
+            for (int cycle = 10; cycle <= 11; ++cycle) {
+                feed.see(GameTime(cycle, 0), still, { OUR_GOALIE, far_before, near });
+            }
+            testing::internal::CaptureStdout();
+            feed.see(GameTime(12, 0), rolling,
+                { OUR_GOALIE, them(5, Vector2D(-20.0, 0.0), Vector2D(), 0.0, "k"),
+                    them(6, Vector2D(-1.05, 0.0), Vector2D(), 0.0, c.flag_6) });
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+            EXPECT_EQ(
+                excluded(feed.world(), 5), precise ? std::vector<int>({ 0 }) : std::vector<int>());
+            const PlayerTypeAnalyzer::Data * d5 = feed.world().playerTypeAnalyzer().opponentData(5);
+            EXPECT_TRUE(d5->kicked_); // it did not dash: it tried to kick
+            EXPECT_FALSE(d5->maybe_kick_);
+            std::vector<int> want_6 = c.excluded_6;
+            if (precise) {
+                want_6.insert(want_6.begin(), 0);
+            }
+            EXPECT_EQ(excluded(feed.world(), 6), want_6);
+        }
+    }
+}
+
+// ---- precise mode ------------------------------------------------------------------
+// In the fixture's world only opponents 5 (and 6) were substituted; the others still have
+// the default type, which pt_max 1 then rules out for the substituted ones in precise mode.
+
+TEST_F(PlayerTypeAnalyzerTest, PreciselyTheDecayOfOneMoveNamesTheType)
+{
+    // Opponent 5 stood, then dashed 0.39 diagonally; the view prints six significant
+    // digits of the position and of the velocity, decay × move. The speed limits allow every
+    // type; the decay tells even 14 from 15 (0.351552 and 0.351127).
+    const Vector2D from(31.4159, -27.1828);
+    const Vector2D move(0.312345, -0.233456);
+    for (const int type : { 3, 5, 8, 10, 14, 15, 16, 17 }) {
+        SCOPED_TRACE(type);
+        for (const bool precise : { false, true }) {
+            WorldFeed feed;
+            feed.world().setPreciseTypeAnalysis(precise);
+            startPlayOn(feed);
+            const double decay = M_params.types()[static_cast<std::size_t>(type)].playerDecay();
+            testing::internal::CaptureStdout();
+            moveInCycle12(feed, from, from + move, move * decay);
+            const std::string printed = testing::internal::GetCapturedStdout();
+            if (precise) {
+                EXPECT_EQ(printed,
+                    "[12, 0] Us Coach: determined opponent 5 type = " + std::to_string(type)
+                        + "\n");
+                EXPECT_EQ(feed.world().theirPlayerTypeId(5), type);
+            } else {
+                EXPECT_EQ(printed, "");
+                EXPECT_TRUE(excluded(feed.world(), 5).empty());
+            }
+        }
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, PreciselyAPushedPlayerRulesOutNothing)
+{
+    struct Case {
+        const char * what;
+        Vector2D move;
+        Vector2D vel;
+    };
+    // Neither fits any type's decay: something moved the player besides its velocity.
+    const Case cases[] = {
+        { "moved 1.0 from standing, faster than any dash", Vector2D(1.0, 0.0), Vector2D(0.4, 0.0) },
+        { "velocity across its move", Vector2D(0.3, 0.0), Vector2D(0.1, 0.1) },
+    };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(c.what);
+        WorldFeed feed;
+        feed.world().setPreciseTypeAnalysis(true);
+        startPlayOn(feed);
+        testing::internal::CaptureStdout();
+        moveInCycle12(feed, Vector2D(10.0, 5.0), Vector2D(10.0, 5.0) + c.move, c.vel);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(excluded(feed.world(), 5), std::vector<int>({ 0 }));
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, PreciselyTheDefaultTypeOfTheOthersCountsTowardItsLimit)
+{
+    struct Case {
+        bool precise;
+        bool allow_mult_default_type;
+        bool default_ruled_out;
+    };
+    const Case cases[] = {
+        { true, false, true },
+        { true, true, false }, // any number of players may have the default type
+        { false, false, false },
+    };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(std::string(c.precise ? "precise" : "default") + ", allow_mult_default_type "
+            + (c.allow_mult_default_type ? "1" : "0"));
+        ASSERT_TRUE(PlayerParam::instance().parse(c.allow_mult_default_type
+                ? "(player_param (allow_mult_default_type 1))"
+                : "(player_param (allow_mult_default_type 0))",
+            14.0));
+        WorldFeed feed;
+        feed.world().setPreciseTypeAnalysis(c.precise);
+        startPlayOn(feed);
+        moveInCycle12(feed, Vector2D(10.0, 5.0), Vector2D(10.0, 5.0)); // standing: no evidence
+        EXPECT_EQ(excluded(feed.world(), 5),
+            c.default_ruled_out ? std::vector<int>({ 0 }) : std::vector<int>());
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, PreciselyABallThatMayHaveBouncedOrBeenTackledNamesNoKicker)
+{
+    // As in the kick test above, the ball at the origin starts rolling while opponent 5,
+    // 1.05 away, shows the only kick flag; but someone else may have moved the ball.
+    const ViewBall still { Vector2D(0.0, 0.0), Vector2D(0.0, 0.0) };
+    const ViewBall rolling { Vector2D(1.0, 0.0), Vector2D(0.94, 0.0) };
+    const std::vector<int> short_reach = { 4, 10, 11, 12, 14, 16, 17 };
+    struct Case {
+        const char * what;
+        ViewPlayer other;
+    };
+    const Case cases[] = {
+        { "the ball now touches a player", us(9, Vector2D(1.2, 0.3)) },
+        { "a player tackles next to it", us(9, Vector2D(0.5, 1.5), "t") },
+    };
+    for (const Case & c : cases) {
+        for (const bool precise : { false, true }) {
+            SCOPED_TRACE(std::string(c.what) + (precise ? ", precise" : ", default"));
+            WorldFeed feed;
+            feed.world().setPreciseTypeAnalysis(precise);
+            startPlayOn(feed);
+            const ViewPlayer other_before = us(9, c.other.pos_);
+            for (int cycle = 10; cycle <= 11; ++cycle) {
+                feed.see(GameTime(cycle, 0), still,
+                    { OUR_GOALIE, other_before, them(5, Vector2D(-1.05, 0.0)) });
+            }
+            feed.see(GameTime(12, 0), rolling,
+                { OUR_GOALIE, c.other, them(5, Vector2D(-1.05, 0.0), Vector2D(), 0.0, "k") });
+            EXPECT_EQ(excluded(feed.world(), 5), precise ? std::vector<int>({ 0 }) : short_reach);
+        }
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, PreciselyTheNoiseAllowanceCoversTheWholeDiscOfAMove)
+{
+    // Opponent 5 (type 3, reach 0.569) ran at 0.4 along x with its body at 90 degrees and
+    // dashed fully sideways; the noise, a tenth of the velocity before the noise, went along
+    // the dash. The move seen (0.4, 0.6386) is 0.6386 away from the velocity before: the
+    // noise is 0.0694 of it, more than a tenth of the move over 1.1, less than over 0.9.
+    const Vector2D from(20.0, 10.0);
+    for (const bool precise : { false, true }) {
+        SCOPED_TRACE(precise ? "precise" : "default");
+        WorldFeed feed;
+        feed.world().setPreciseTypeAnalysis(precise);
+        startPlayOn(feed);
+        feed.see(GameTime(10, 0), FAR_BALL,
+            { OUR_GOALIE, them(5, from - Vector2D(1.0, 0.0), Vector2D(), 90.0) });
+        feed.see(
+            GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, from, Vector2D(0.4, 0.0), 90.0) });
+        testing::internal::CaptureStdout();
+        feed.see(GameTime(12, 0), FAR_BALL,
+            { OUR_GOALIE, them(5, Vector2D(20.4, 10.6386), Vector2D(0.173801, 0.27748), 90.0) });
+        const std::string printed = testing::internal::GetCapturedStdout();
+        const PlayerTypeAnalyzer::Data * d = feed.world().playerTypeAnalyzer().opponentData(5);
+        if (precise) {
+            EXPECT_EQ(printed, "[12, 0] Us Coach: determined opponent 5 type = 3\n");
+        } else {
+            EXPECT_TRUE(d->isExcluded(3));
+        }
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, PreciselyATurnInACycleWithADashKeepsTheTrueType)
+{
+    // Opponent 5 (type 3, decay 0.434502) ran at 0.4 along x; its body changed by 3 degrees,
+    // yet it also dashed 0.05 forward. By default the turn lets the velocity's decay be
+    // checked as if the player had not dashed: that rules out the true type and keeps the
+    // slower-decaying 4 and 8. Precisely, that check waits for a move within the noise, and
+    // the decay of the move names the type.
+    const Vector2D from(20.0, 10.0);
+    for (const bool precise : { false, true }) {
+        SCOPED_TRACE(precise ? "precise" : "default");
+        WorldFeed feed;
+        feed.world().setPreciseTypeAnalysis(precise);
+        startPlayOn(feed);
+        feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, from - Vector2D(1.0, 0.0)) });
+        feed.see(GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, from, Vector2D(0.4, 0.0)) });
+        testing::internal::CaptureStdout();
+        feed.see(GameTime(12, 0), FAR_BALL,
+            { OUR_GOALIE, them(5, Vector2D(20.45, 10.0), Vector2D(0.195526, 0.0), 3.0) });
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(feed.world().playerTypeAnalyzer().opponentData(5)->turned_);
+        if (precise) {
+            EXPECT_EQ(printed, "[12, 0] Us Coach: determined opponent 5 type = 3\n");
+        } else {
+            EXPECT_EQ(excluded(feed.world(), 5), allBut({ 4, 8 }));
+        }
     }
 }
 

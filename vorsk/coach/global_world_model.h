@@ -109,6 +109,8 @@ public:
     void setPlayerParam();
     void setTeamName(SideID side, const std::string & name);
     void setTrainingTime(const GameTime & time) { M_training_time = time; }
+    //! The opponent type analyzer's precise mode (off by default).
+    void setPreciseTypeAnalysis(const bool on) { M_player_type_analyzer.setPrecise(on); }
 
     // ---- updates -------------------------------------------------------------------
     //! On every play-mode announcement.

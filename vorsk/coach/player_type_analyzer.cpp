@@ -1,6 +1,7 @@
 #include <vorsk/coach/player_type_analyzer.h>
 
 #include <vorsk/coach/global_world_model.h>
+#include <vorsk/common/logger.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/player_type.h>
 #include <vorsk/common/server_param.h>
@@ -42,6 +43,37 @@ template <typename F> void forCandidates(PlayerTypeAnalyzer::Data & d, F f)
     }
 }
 
+/*!
+  How far the exact value may lie from one the server printed with six significant digits:
+  half a unit of the last digit. A printed 0 is exact.
+*/
+double printRounding(const double printed)
+{
+    const double a = std::fabs(printed);
+    if (a == 0.0 || !std::isfinite(a)) {
+        return 0.0;
+    }
+    // The decimal exponent of a, safe against log10 rounding just below a power of ten.
+    double power = std::pow(10.0, std::floor(std::log10(a)));
+    if (power * 10.0 <= a) {
+        power *= 10.0;
+    }
+    return 0.5e-5 * power * (1.0 + 1.0e-9);
+}
+
+//! The rounding bound of a printed vector's length.
+double printRounding(const Vector2D & printed)
+{
+    return std::hypot(printRounding(printed.x), printRounding(printed.y));
+}
+
+//! The rounding bound of the difference of two printed vectors, per axis.
+Vector2D differenceRounding(const Vector2D & a, const Vector2D & b)
+{
+    return Vector2D(
+        printRounding(a.x) + printRounding(b.x), printRounding(a.y) + printRounding(b.y));
+}
+
 // Field geometry of the referee's and the posts' neighbourhood: the server's fixed
 // geometry, not values it may send.
 constexpr double PITCH_HALF_LENGTH = ServerParam::DEFAULT_PITCH_LENGTH * 0.5;
@@ -66,6 +98,7 @@ PlayerTypeAnalyzer::Data::Data()
     , vel_(0.0, 0.0)
     , body_(UNKNOWN_BODY)
     , invalid_flags_(typeCount(), 0)
+    , cycle_flags_(typeCount(), 0)
     , type_(Hetero_Default)
 {
 }
@@ -90,6 +123,7 @@ PlayerTypeAnalyzer::PlayerTypeAnalyzer(const GlobalWorldModel & world)
     , M_playmode(PM_BeforeKickOff)
     , M_max_kickable_area2(0.0)
     , M_max_kickable_area2_types(0)
+    , M_precise(false)
 {
 }
 
@@ -103,9 +137,11 @@ void PlayerTypeAnalyzer::update()
     const std::size_t n_types = typeCount();
     for (Data & d : M_teammate_data) {
         d.invalid_flags_.resize(n_types, 0);
+        d.cycle_flags_.resize(n_types, 0);
     }
     for (Data & d : M_opponent_data) {
         d.invalid_flags_.resize(n_types, 0);
+        d.cycle_flags_.resize(n_types, 0);
     }
     M_opponent_type_used_count.resize(n_types, 0);
 
@@ -209,10 +245,104 @@ void PlayerTypeAnalyzer::analyze()
     checkReferee();
     checkCollisions();
     checkKick();
+    if (M_precise) {
+        checkDecayIdentity();
+    }
     checkPlayerDecay();
     checkPlayerSpeedMax();
     checkTurnMoment();
+    if (M_precise) {
+        applyCycleEvidence();
+        excludeTypesAtTheirLimit();
+    }
     decide();
+}
+
+template <typename F> void PlayerTypeAnalyzer::ruleOut(Data & d, F ruled_out)
+{
+    if (!M_precise) {
+        forCandidates(d, ruled_out);
+        return;
+    }
+    // Every type is judged, also those ruled out before: only then does a cycle that fits
+    // no type at all show itself.
+    for (const auto & entry : PlayerTypeSet::i().playerTypeMap()) {
+        const int id = entry.first;
+        if (id < 0 || static_cast<std::size_t>(id) >= d.cycle_flags_.size()
+            || d.cycle_flags_[static_cast<std::size_t>(id)] != 0) {
+            continue;
+        }
+        if (ruled_out(entry.second)) {
+            d.cycle_flags_[static_cast<std::size_t>(id)] = 1;
+        }
+    }
+}
+
+void PlayerTypeAnalyzer::applyCycleEvidence()
+{
+    const std::size_t n_types = typeCount();
+    for (std::size_t i = 0; i < M_opponent_data.size(); ++i) {
+        Data & d = M_opponent_data[i];
+        bool any = false;
+        bool all = true;
+        for (const auto & entry : PlayerTypeSet::i().playerTypeMap()) {
+            const int id = entry.first;
+            if (id < 0 || static_cast<std::size_t>(id) >= n_types) {
+                continue;
+            }
+            const bool flagged = d.cycle_flags_[static_cast<std::size_t>(id)] != 0;
+            any = any || flagged;
+            all = all && flagged;
+        }
+        if (any && all) {
+            // No type moves like that by itself: something pushed the player.
+            dlog.addText(Logger::ANALYZER,
+                "player_type_analyzer: opponent %d fits no type this cycle; nothing ruled out",
+                static_cast<int>(i + 1));
+        } else if (any) {
+            for (std::size_t id = 0; id < n_types; ++id) {
+                if (d.cycle_flags_[id] != 0) {
+                    d.exclude(id);
+                }
+            }
+        }
+        std::fill(d.cycle_flags_.begin(), d.cycle_flags_.end(), 0);
+    }
+}
+
+bool PlayerTypeAnalyzer::typeUsedUp(const std::size_t id) const
+{
+    const PlayerParam & PP = PlayerParam::i();
+    if (!M_precise) {
+        return M_opponent_type_used_count[id] >= PP.ptMax();
+    }
+    // Counted by the current estimates, so that a type comes free again when its player is
+    // substituted; opponents never substituted (the goalie) still have the default type.
+    if ((id == Hetero_Default && PP.allowMultDefaultType()) || PP.ptMax() <= 0) {
+        return false;
+    }
+    int users = 0;
+    for (const Data & d : M_opponent_data) {
+        if (d.type_ == static_cast<int>(id)) {
+            ++users;
+        }
+    }
+    return users >= PP.ptMax();
+}
+
+void PlayerTypeAnalyzer::excludeTypesAtTheirLimit()
+{
+    const std::size_t n_types = std::min(typeCount(), M_opponent_type_used_count.size());
+    for (std::size_t id = 0; id < n_types; ++id) {
+        if (!typeUsedUp(id)) {
+            continue;
+        }
+        for (Data & d : M_opponent_data) {
+            if (d.type_ == Hetero_Unknown) {
+                d.exclude(id);
+            }
+        }
+    }
 }
 
 void PlayerTypeAnalyzer::checkTurn()
@@ -355,8 +485,40 @@ bool PlayerTypeAnalyzer::ballWasKicked() const
     const double noise = v.r() * SP.ballRand();
     const double decay = SP.ballDecay();
 
-    return std::fabs(w.x - decay * v.x) > noise * decay
-        || std::fabs(w.y - decay * v.y) > noise * decay || std::fabs(q.x - (p.x + v.x)) > noise;
+    if (!M_precise) {
+        return std::fabs(w.x - decay * v.x) > noise * decay
+            || std::fabs(w.y - decay * v.y) > noise * decay || std::fabs(q.x - (p.x + v.x)) > noise;
+    }
+    // A slow ball's noise is smaller than the printing of its numbers.
+    const double noise_plus = noise + printRounding(v) * (1.0 + SP.ballRand());
+    return std::fabs(w.x - decay * v.x) > noise_plus * decay + printRounding(w.x)
+        || std::fabs(w.y - decay * v.y) > noise_plus * decay + printRounding(w.y)
+        || std::fabs(q.x - (p.x + v.x)) > noise_plus + printRounding(q.x) + printRounding(p.x);
+}
+
+bool PlayerTypeAnalyzer::withinAnyKickableArea(const Data & d) const
+{
+    // A player whose previous position is unknown may have stood anywhere.
+    return !d.pos_.isValid() || d.pos_.dist2(M_prev_ball.pos()) <= M_max_kickable_area2;
+}
+
+bool PlayerTypeAnalyzer::ballMayHaveBeenPushed() const
+{
+    const ServerParam & SP = ServerParam::i();
+    const Vector2D & ball = M_world.ball().pos();
+    const Vector2D & prev_ball = M_prev_ball.pos();
+    // The ball bounces off a player it runs into, and a tackle moves it without a kick.
+    const double touch = SP.defaultPlayerSize() + SP.ballSize() + 0.02;
+    const double tackle_reach = SP.tackleDist() + 1.0;
+    for (const GlobalPlayerObject * p : M_world.players()) {
+        if (p->pos().dist2(ball) < touch * touch) {
+            return true;
+        }
+        if (p->isTackling() && p->pos().dist2(prev_ball) < tackle_reach * tackle_reach) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void PlayerTypeAnalyzer::checkKick()
@@ -375,22 +537,25 @@ void PlayerTypeAnalyzer::checkKick()
     Data * kicker = nullptr;
 
     if (M_world.clientVersion() >= 13) {
-        // The view flags the kicking players.
-        const auto flag = [&count](Data * d, const GlobalPlayerObject & p) {
-            if (d) {
-                d->kicked_ = d->maybe_kick_ = p.kicked();
-                if (p.kicked()) {
-                    ++count;
-                }
+        // The view flags kick attempts, also those that missed the ball: only a flagged
+        // player within some type's reach of the ball may have kicked it.
+        const auto flag = [this, &count](Data * d, const GlobalPlayerObject & p) {
+            if (!d) {
+                return false;
             }
+            d->kicked_ = p.kicked();
+            d->maybe_kick_ = p.kicked() && withinAnyKickableArea(*d);
+            if (d->maybe_kick_) {
+                ++count;
+            }
+            return d->maybe_kick_;
         };
         for (const GlobalPlayerObject * p : M_world.teammates()) {
             flag(teammateDataOf(*p), *p);
         }
         for (const GlobalPlayerObject * p : M_world.opponents()) {
             Data * d = opponentDataOf(*p);
-            flag(d, *p);
-            if (d && p->kicked()) {
+            if (flag(d, *p)) {
                 kicker = d;
             }
         }
@@ -420,10 +585,13 @@ void PlayerTypeAnalyzer::checkKick()
     if (!kicked || count != 1 || !kicker || kicker->maybe_collide_ || !kicker->pos_.isValid()) {
         return;
     }
+    if (M_precise && ballMayHaveBeenPushed()) {
+        return;
+    }
 
     // The kicker reached the ball from where it stood: types with a shorter reach are out.
     const double dist = prev_ball.dist(kicker->pos_);
-    forCandidates(
+    ruleOut(
         *kicker, [dist](const PlayerType & type) { return dist > type.kickableArea() + 0.001; });
 }
 
@@ -448,13 +616,58 @@ void PlayerTypeAnalyzer::checkPlayerDecay()
 
         const Vector2D & vel = p->vel();
         const Vector2D & prev_vel = d->vel_;
-        forCandidates(*d, [&](const PlayerType & type) {
+        double vel_rounding = 0.0;
+        double prev_vel_rounding = 0.0;
+        double move_dist = 0.0;
+        if (M_precise) {
+            // A body change was seen in the same cycle as a dash: the check holds only for
+            // a move that the noise alone explains.
+            const Vector2D move = p->pos() - d->pos_;
+            vel_rounding = printRounding(vel);
+            prev_vel_rounding = printRounding(prev_vel);
+            move_dist = move.r();
+            if ((move - prev_vel).r() + differenceRounding(p->pos(), d->pos_).r()
+                    + prev_vel_rounding
+                > noise) {
+                continue;
+            }
+        }
+        ruleOut(*d, [&](const PlayerType & type) {
             const double decay = type.playerDecay();
             Vector2D rest = vel - prev_vel * decay;
             if (std::fabs(decay) > 0.000001) {
                 rest /= decay;
             }
-            return rest.r() > noise + 0.0000001;
+            double rounding = 0.0;
+            if (M_precise && std::fabs(decay) > 0.000001) {
+                rounding = (vel_rounding + printRounding(decay) * move_dist) / decay
+                    + (1.0 + rand) * prev_vel_rounding;
+            }
+            return rest.r() > noise + 0.0000001 + rounding;
+        });
+    }
+}
+
+void PlayerTypeAnalyzer::checkDecayIdentity()
+{
+    for (const GlobalPlayerObject * p : M_world.opponents()) {
+        Data * d = opponentDataOf(*p);
+        if (!d || d->maybe_collide_ || d->maybe_referee_ || !d->pos_.isValid()) {
+            continue;
+        }
+        // After every move the server reports the velocity that moved the player, decayed.
+        const Vector2D move = p->pos() - d->pos_;
+        const Vector2D move_rounding = differenceRounding(p->pos(), d->pos_);
+        const Vector2D & vel = p->vel();
+        ruleOut(*d, [&](const PlayerType & type) {
+            const double decay = type.playerDecay();
+            const double decay_rounding = printRounding(decay);
+            const auto fits
+                = [decay, decay_rounding](const double v, const double m, const double m_rounding) {
+                      return std::fabs(v - decay * m) <= printRounding(v) + decay * m_rounding
+                          + decay_rounding * std::fabs(m) + 1.0e-9;
+                  };
+            return !fits(vel.x, move.x, move_rounding.x) || !fits(vel.y, move.y, move_rounding.y);
         });
     }
 }
@@ -472,6 +685,10 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
         }
 
         const Vector2D move = p->pos() - d->pos_;
+        if (M_precise) {
+            checkSpeedPrecisely(*d, move, p->pos());
+            continue;
+        }
         const double accel = (move - d->vel_).r();
         const double speed = p->vel().r();
         const double move_dist = move.r();
@@ -488,6 +705,38 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
     }
 }
 
+void PlayerTypeAnalyzer::checkSpeedPrecisely(Data & d, const Vector2D & move, const Vector2D & pos)
+{
+    const ServerParam & SP = ServerParam::i();
+    const double rand = SP.playerRand();
+    if (rand < 0.0 || rand >= 1.0) {
+        return;
+    }
+    const double rounding = differenceRounding(pos, d.pos_).r() + printRounding(d.vel_);
+    const double move_dist = move.r();
+    const double accel = (move - d.vel_).r();
+    const double prev_speed = d.vel_.r() + printRounding(d.vel_);
+    // The noise is drawn around the velocity the move was made with, of at most rand times
+    // its length; that velocity is at most move / (1 - rand).
+    const double noise_max = (move_dist + rounding) * rand / (1.0 - rand);
+
+    ruleOut(d, [&](const PlayerType & type) {
+        const double accel_max = type.effortMax() * type.dashPowerRate() * SP.maxDashPower();
+        const double speed_max = type.playerSpeedMax();
+        // Capping the speed can take the velocity a little further from where it was than
+        // the dash alone, when the player was faster than its dash.
+        const double uncapped = prev_speed + accel_max;
+        double reach = accel_max;
+        if (uncapped > speed_max && prev_speed > accel_max) {
+            reach += (1.0 - speed_max / uncapped) * (prev_speed - accel_max);
+        }
+        if (accel > noise_max + reach + rounding + 0.0001) {
+            return true;
+        }
+        return move_dist > (1.0 + rand) * std::min(speed_max, uncapped) + rounding + 0.0001;
+    });
+}
+
 void PlayerTypeAnalyzer::checkTurnMoment()
 {
     const ServerParam & SP = ServerParam::i();
@@ -500,8 +749,10 @@ void PlayerTypeAnalyzer::checkTurnMoment()
             continue;
         }
         const double turn = std::fabs(AngleDeg::normalize_angle(p->body().degree() - d->body_));
-        const double speed = d->vel_.r();
-        forCandidates(*d, [&](const PlayerType & type) {
+        // The faster, the less a type turns: the exact speed may be a little lower.
+        const double speed
+            = M_precise ? std::max(0.0, d->vel_.r() - printRounding(d->vel_)) : d->vel_.r();
+        ruleOut(*d, [&](const PlayerType & type) {
             return turn > max_moment / (1.0 + type.inertiaMoment() * speed) * (1.0 + rand) + 1.0001;
         });
     }
@@ -513,7 +764,6 @@ void PlayerTypeAnalyzer::decide()
     if (n_types == 0) {
         return;
     }
-    const int pt_max = PlayerParam::i().ptMax();
 
     for (const GlobalPlayerObject * p : M_world.opponents()) {
         Data * d = opponentDataOf(*p);
@@ -546,8 +796,9 @@ void PlayerTypeAnalyzer::decide()
                       << " Coach: determined opponent " << p->unum() << " type = " << remaining
                       << std::endl;
             d->type_ = static_cast<int>(remaining);
+            ++M_opponent_type_used_count[remaining];
             // With pt_max reached, no other opponent can have this type any more.
-            if (++M_opponent_type_used_count[remaining] >= pt_max) {
+            if (typeUsedUp(remaining)) {
                 for (Data & other : M_opponent_data) {
                     if (other.type_ == Hetero_Unknown) {
                         other.exclude(remaining);

@@ -28,6 +28,14 @@ class PlayerType;
 
   A movement that someone else may have caused (a collision, the referee clearing the
   ball's surroundings) is not held against the player.
+
+  The precise mode (off by default) uses what the server's view guarantees: after every
+  move the reported velocity is the type's decay times the move, up to the printing of six
+  significant digits, whatever the player did. That one identity tells most types apart in
+  a single cycle of movement. The other limits get allowances for that printing and for the
+  full noise of a move; a cycle whose evidence would rule out every type of a player (it
+  was pushed) rules out none; and players who still have the default type count toward its
+  limit per team, so that the last of its near twins can be named.
 */
 class PlayerTypeAnalyzer {
 public:
@@ -43,6 +51,8 @@ public:
         Vector2D vel_; //!< previous cycle
         double body_; //!< previous cycle, degrees; UNKNOWN_BODY until first seen
         std::vector<int> invalid_flags_; //!< per type id: 1 once ruled out
+        //! Precise mode: per type id, 1 if ruled out by the evidence of the current cycle.
+        std::vector<int> cycle_flags_;
         int type_; //!< the estimate, or Hetero_Unknown while undetermined
 
         static constexpr double UNKNOWN_BODY = -360.0;
@@ -84,6 +94,8 @@ private:
     double M_max_kickable_area2;
     std::size_t M_max_kickable_area2_types;
 
+    bool M_precise;
+
 public:
     explicit PlayerTypeAnalyzer(const GlobalWorldModel & world);
     PlayerTypeAnalyzer(const PlayerTypeAnalyzer &) = delete;
@@ -99,6 +111,10 @@ public:
     int playerTypeId(int unum) const;
 
     const GameTime & updatedTime() const { return M_updated_time; }
+
+    //! Switches the precise mode on or off; takes effect with the next analysed cycle.
+    void setPrecise(const bool on) { M_precise = on; }
+    bool isPrecise() const { return M_precise; }
 
     //! What is known about that opponent / teammate; null for a number outside 1..11.
     const Data * opponentData(int unum) const;
@@ -117,10 +133,28 @@ private:
     void checkReferee();
     void checkCollisions();
     void checkKick();
+    void checkDecayIdentity();
     void checkPlayerDecay();
     void checkPlayerSpeedMax();
+    //! Precise mode's speed limits of one opponent that moved by move to pos.
+    void checkSpeedPrecisely(Data & d, const Vector2D & move, const Vector2D & pos);
     void checkTurnMoment();
+    void applyCycleEvidence();
+    void excludeTypesAtTheirLimit();
     void decide();
+
+    /*!
+      Rules out for d every type for which ruled_out(type) holds. By default that happens
+      at once, to the types not yet ruled out; in precise mode it is noted as evidence of
+      this cycle, for every type, and applied by applyCycleEvidence().
+    */
+    template <typename F> void ruleOut(Data & d, F ruled_out);
+    //! Whether no other opponent can have type id any more (pt_max reached).
+    bool typeUsedUp(std::size_t id) const;
+    //! A kick flag of a player too far from the ball for any type is a failed attempt.
+    bool withinAnyKickableArea(const Data & d) const;
+    //! Precise mode: someone other than a kicker may have moved the ball.
+    bool ballMayHaveBeenPushed() const;
 
     //! The ball moved in a way its own motion and noise cannot explain.
     bool ballWasKicked() const;
