@@ -50,6 +50,8 @@ ViewPlayer us(const int unum, const Vector2D & pos, const std::string & flags = 
 }
 
 const ViewPlayer OUR_GOALIE = us(1, Vector2D(-50.0, 0.0));
+//! Never substituted: it keeps the default type.
+const ViewPlayer THEIR_GOALIE = them(1, Vector2D(50.0, 0.0));
 
 class PlayerTypeAnalyzerTest : public testing::Test {
 protected:
@@ -101,11 +103,16 @@ protected:
       with the given velocity reported.
     */
     static void moveInCycle12(WorldFeed & feed, const Vector2D & from, const Vector2D & to,
-        const Vector2D & vel = Vector2D(0.0, 0.0), const ViewBall & ball = FAR_BALL)
+        const Vector2D & vel = Vector2D(0.0, 0.0), const ViewBall & ball = FAR_BALL,
+        const bool their_goalie_seen = true)
     {
-        feed.see(GameTime(10, 0), ball, { OUR_GOALIE, them(5, from) });
-        feed.see(GameTime(11, 0), ball, { OUR_GOALIE, them(5, from) });
-        feed.see(GameTime(12, 0), ball, { OUR_GOALIE, them(5, to, vel) });
+        const auto view = [their_goalie_seen](const ViewPlayer & five) {
+            return their_goalie_seen ? std::vector<ViewPlayer> { OUR_GOALIE, THEIR_GOALIE, five }
+                                     : std::vector<ViewPlayer> { OUR_GOALIE, five };
+        };
+        feed.see(GameTime(10, 0), ball, view(them(5, from)));
+        feed.see(GameTime(11, 0), ball, view(them(5, from)));
+        feed.see(GameTime(12, 0), ball, view(them(5, to, vel)));
     }
 };
 
@@ -420,48 +427,69 @@ TEST_F(PlayerTypeAnalyzerTest, AKickIsAttributedOnlyToTheOnePlayerWhoCanHaveMade
     }
 }
 
-TEST_F(PlayerTypeAnalyzerTest, AKickAttemptFarFromTheBallIsNotTakenAsTheKick)
+TEST_F(PlayerTypeAnalyzerTest, AKickFlagFarFromTheBallIsNeitherTheKickNorAPause)
 {
-    // The ball was kicked while opponent 5, 20 m away, shows a kick flag: a missed attempt.
-    // Taken as the kicker it would rule out every type at once.
+    // The ball was kicked while opponent 5 (type 3), 20 m away, shows a kick flag: a missed
+    // attempt, or the flag of an earlier kick still shown while the player dashes on. Taken
+    // as the kicker it would rule out every type at once; taken as a player that did not
+    // dash, its dash would too (the decay check would see the dash as noise).
     const ViewBall still { Vector2D(0.0, 0.0), Vector2D(0.0, 0.0) };
     const ViewBall rolling { Vector2D(1.0, 0.0), Vector2D(0.94, 0.0) };
     const std::vector<int> short_reach = { 4, 10, 11, 12, 14, 16, 17 };
+    const double decay = M_params.types()[3].playerDecay();
+    // Running: 0.5 in cycle 11, then a dash of 0.3 on top of the velocity in cycle 12.
+    const Vector2D run_vel(0.5 * decay, 0.0);
+    const Vector2D dash_move = run_vel + Vector2D(0.3, 0.0);
     for (const bool precise : { false, true }) {
-        SCOPED_TRACE(precise ? "precise" : "default");
         struct Case {
             const char * what;
+            bool running;
             std::string flag_6; //!< opponent 6, 1.05 from the ball
             std::vector<int> excluded_6;
         };
         const Case cases[] = {
-            { "nobody else flagged", "", {} },
-            { "the near one flagged too", "k", short_reach },
+            { "standing, nobody else flagged", false, "", {} },
+            { "standing, the near one flagged too", false, "k", short_reach },
+            { "dashing on, nobody else flagged", true, "", {} },
         };
         for (const Case & c : cases) {
-            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(std::string(c.what) + (precise ? ", precise" : ", default"));
             WorldFeed feed;
             feed.world().setPreciseTypeAnalysis(precise);
             feed.world().setPlayerType(RIGHT, 6, Hetero_Unknown);
             startPlayOn(feed);
-            const ViewPlayer far_before = them(5, Vector2D(-20.0, 0.0));
+            const Vector2D at(-20.0, 0.0);
             const ViewPlayer near = them(6, Vector2D(-1.05, 0.0));
-            for (int cycle = 10; cycle <= 11; ++cycle) {
-                feed.see(GameTime(cycle, 0), still, { OUR_GOALIE, far_before, near });
-            }
+            feed.see(GameTime(10, 0), still,
+                { OUR_GOALIE, THEIR_GOALIE, them(5, c.running ? at - Vector2D(0.5, 0.0) : at),
+                    near });
+            feed.see(GameTime(11, 0), still,
+                { OUR_GOALIE, THEIR_GOALIE, them(5, at, c.running ? run_vel : Vector2D()), near });
             testing::internal::CaptureStdout();
             feed.see(GameTime(12, 0), rolling,
-                { OUR_GOALIE, them(5, Vector2D(-20.0, 0.0), Vector2D(), 0.0, "k"),
+                { OUR_GOALIE, THEIR_GOALIE,
+                    c.running ? them(5, at + dash_move, dash_move * decay, 0.0, "k")
+                              : them(5, at, Vector2D(), 0.0, "k"),
                     them(6, Vector2D(-1.05, 0.0), Vector2D(), 0.0, c.flag_6) });
-            EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-            EXPECT_EQ(
-                excluded(feed.world(), 5), precise ? std::vector<int>({ 0 }) : std::vector<int>());
+            const std::string printed = testing::internal::GetCapturedStdout();
             const PlayerTypeAnalyzer::Data * d5 = feed.world().playerTypeAnalyzer().opponentData(5);
-            EXPECT_TRUE(d5->kicked_); // it did not dash: it tried to kick
+            EXPECT_FALSE(d5->kicked_);
             EXPECT_FALSE(d5->maybe_kick_);
+            if (precise && c.running) {
+                // The decay of the move names it.
+                EXPECT_EQ(printed, "[12, 0] Us Coach: determined opponent 5 type = 3\n");
+            } else {
+                EXPECT_EQ(printed, "");
+                // Precisely, the others' default type counts toward its limit.
+                EXPECT_EQ(excluded(feed.world(), 5),
+                    precise ? std::vector<int>({ 0 }) : std::vector<int>());
+            }
             std::vector<int> want_6 = c.excluded_6;
             if (precise) {
                 want_6.insert(want_6.begin(), 0);
+            }
+            if (precise && c.running) {
+                want_6.push_back(3); // pt_max 1: opponent 5 has it
             }
             EXPECT_EQ(excluded(feed.world(), 6), want_6);
         }
@@ -531,16 +559,18 @@ TEST_F(PlayerTypeAnalyzerTest, PreciselyTheDefaultTypeOfTheOthersCountsTowardIts
     struct Case {
         bool precise;
         bool allow_mult_default_type;
+        bool goalie_seen;
         bool default_ruled_out;
     };
     const Case cases[] = {
-        { true, false, true },
-        { true, true, false }, // any number of players may have the default type
-        { false, false, false },
+        { true, false, true, true },
+        { true, true, true, false }, // any number of players may have the default type
+        { true, false, false, false }, // a team without a goalie: nobody plays number 1
+        { false, false, true, false },
     };
     for (const Case & c : cases) {
         SCOPED_TRACE(std::string(c.precise ? "precise" : "default") + ", allow_mult_default_type "
-            + (c.allow_mult_default_type ? "1" : "0"));
+            + (c.allow_mult_default_type ? "1" : "0") + (c.goalie_seen ? "" : ", no goalie"));
         ASSERT_TRUE(PlayerParam::instance().parse(c.allow_mult_default_type
                 ? "(player_param (allow_mult_default_type 1))"
                 : "(player_param (allow_mult_default_type 0))",
@@ -548,7 +578,9 @@ TEST_F(PlayerTypeAnalyzerTest, PreciselyTheDefaultTypeOfTheOthersCountsTowardIts
         WorldFeed feed;
         feed.world().setPreciseTypeAnalysis(c.precise);
         startPlayOn(feed);
-        moveInCycle12(feed, Vector2D(10.0, 5.0), Vector2D(10.0, 5.0)); // standing: no evidence
+        // Standing: no evidence.
+        moveInCycle12(
+            feed, Vector2D(10.0, 5.0), Vector2D(10.0, 5.0), Vector2D(), FAR_BALL, c.goalie_seen);
         EXPECT_EQ(excluded(feed.world(), 5),
             c.default_ruled_out ? std::vector<int>({ 0 }) : std::vector<int>());
     }
@@ -578,10 +610,11 @@ TEST_F(PlayerTypeAnalyzerTest, PreciselyABallThatMayHaveBouncedOrBeenTackledName
             const ViewPlayer other_before = us(9, c.other.pos_);
             for (int cycle = 10; cycle <= 11; ++cycle) {
                 feed.see(GameTime(cycle, 0), still,
-                    { OUR_GOALIE, other_before, them(5, Vector2D(-1.05, 0.0)) });
+                    { OUR_GOALIE, THEIR_GOALIE, other_before, them(5, Vector2D(-1.05, 0.0)) });
             }
             feed.see(GameTime(12, 0), rolling,
-                { OUR_GOALIE, c.other, them(5, Vector2D(-1.05, 0.0), Vector2D(), 0.0, "k") });
+                { OUR_GOALIE, THEIR_GOALIE, c.other,
+                    them(5, Vector2D(-1.05, 0.0), Vector2D(), 0.0, "k") });
             EXPECT_EQ(excluded(feed.world(), 5), precise ? std::vector<int>({ 0 }) : short_reach);
         }
     }

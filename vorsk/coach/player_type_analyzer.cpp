@@ -318,12 +318,13 @@ bool PlayerTypeAnalyzer::typeUsedUp(const std::size_t id) const
     }
     // Counted by the current estimates, so that a type comes free again when its player is
     // substituted; opponents never substituted (the goalie) still have the default type.
+    // Only players seen count: a team that is not complete leaves numbers nobody plays.
     if ((id == Hetero_Default && PP.allowMultDefaultType()) || PP.ptMax() <= 0) {
         return false;
     }
     int users = 0;
     for (const Data & d : M_opponent_data) {
-        if (d.type_ == static_cast<int>(id)) {
+        if (d.type_ == static_cast<int>(id) && d.pos_.isValid()) {
             ++users;
         }
     }
@@ -537,14 +538,14 @@ void PlayerTypeAnalyzer::checkKick()
     Data * kicker = nullptr;
 
     if (M_world.clientVersion() >= 13) {
-        // The view flags kick attempts, also those that missed the ball: only a flagged
-        // player within some type's reach of the ball may have kicked it.
+        // The view flags kick attempts, also those that missed the ball, and keeps the flag
+        // up for a while after a kick. Far from the ball it proves nothing: not that the
+        // player kicked, nor that it did not dash.
         const auto flag = [this, &count](Data * d, const GlobalPlayerObject & p) {
             if (!d) {
                 return false;
             }
-            d->kicked_ = p.kicked();
-            d->maybe_kick_ = p.kicked() && withinAnyKickableArea(*d);
+            d->kicked_ = d->maybe_kick_ = p.kicked() && withinAnyKickableArea(*d);
             if (d->maybe_kick_) {
                 ++count;
             }
