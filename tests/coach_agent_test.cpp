@@ -124,6 +124,34 @@ TEST(CoachAgentStart, ConfigurationFileThenCommandLine)
     EXPECT_EQ(s.client.clientMode(), BasicClient::ONLINE);
 }
 
+TEST(CoachAgentStart, PreciseTypeAnalysisFromFileOrCommandLine)
+{
+    ScratchDir dir;
+    const std::string on_file = dir.path() + "/on.conf";
+    std::ofstream(on_file) << "team_name: FileTeam\nprecise_type_analysis: on\n";
+    const std::string off_file = dir.path() + "/off.conf";
+    std::ofstream(off_file) << "precise_type_analysis: off\n";
+    const struct {
+        std::vector<std::string> options;
+        bool precise;
+    } cases[] = {
+        { {}, false },
+        { { "--precise_type_analysis" }, true },
+        { { "--coach-config", on_file }, true },
+        { { "--coach-config", off_file, "--precise_type_analysis" }, true },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        Output output;
+        Session s(c.options, false);
+        output.stop();
+        ASSERT_TRUE(s.init_ok);
+        EXPECT_EQ(output.err(), "");
+        EXPECT_EQ(s.coach.config().preciseTypeAnalysis(), c.precise);
+        EXPECT_EQ(s.coach.world().playerTypeAnalyzer().isPrecise(), c.precise);
+    }
+}
+
 TEST(CoachAgentStart, ProtocolVersionRange)
 {
     const struct {
@@ -151,6 +179,7 @@ TEST(CoachAgentStart, HelpStopsTheStart)
     EXPECT_TRUE(contains(output.out(), "\n System options:\n  --help (=on)")) << output.out();
     EXPECT_TRUE(contains(
         output.out(), "\n Coach options:\n  --team_name [ -t ] <Value> (=\"VARTEN_base\")"));
+    EXPECT_TRUE(contains(output.out(), "\n Analysis options:\n  --precise_type_analysis (=off) "));
     EXPECT_EQ(s.server.receive(20), std::nullopt);
 }
 

@@ -49,14 +49,34 @@ std::string settingName(const std::string & line)
 struct ParsedConfig {
     CoachConfig config;
     ParamMap map { "Coach options" };
+    ParamMap analysis_map { CoachConfig::ANALYSIS_GROUP_NAME };
 
-    ParsedConfig() { config.createParamMap(map); }
+    ParsedConfig()
+    {
+        config.createParamMap(map);
+        config.createAnalysisParamMap(analysis_map);
+    }
+
+    //! Every option of both groups, in the order of the help text.
+    std::vector<ParamPtr> parameters() const
+    {
+        std::vector<ParamPtr> all = map.parameters();
+        all.insert(all.end(), analysis_map.parameters().begin(), analysis_map.parameters().end());
+        return all;
+    }
+
+    ParamPtr find(const std::string & name) const
+    {
+        ParamPtr p = map.findLongName(name);
+        return p ? p : analysis_map.findLongName(name);
+    }
 
     //! Returns what the parser wrote on the error stream.
     std::string parse(const std::string & path)
     {
         testing::internal::CaptureStderr();
-        const bool opened = ConfFileParser(path, ":=", "").parse(map);
+        ConfFileParser parser(path, ":=", "");
+        const bool opened = parser.parse(map) && parser.parse(analysis_map);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(opened) << path;
         return err;
@@ -66,14 +86,15 @@ struct ParsedConfig {
     {
         std::ostringstream os;
         map.printValues(os);
+        analysis_map.printValues(os);
         return os.str();
     }
 };
 
 //! Sets every option to a value that differs from its default.
-void setAllToOtherValues(ParamMap & map)
+void setAllToOtherValues(const std::vector<ParamPtr> & parameters)
 {
-    for (const ParamPtr & p : map.parameters()) {
+    for (const ParamPtr & p : parameters) {
         std::ostringstream current;
         p->printValue(current);
         std::string other;
@@ -124,12 +145,12 @@ TEST(CoachConfFile, NamesEveryOptionOnceAndNothingElse)
             continue;
         }
         // The parser skips unknown names silently, so a misspelt one would go unnoticed.
-        EXPECT_TRUE(parsed.map.findLongName(name)) << "not an option: " << line;
+        EXPECT_TRUE(parsed.find(name)) << "not an option: " << line;
         names.push_back(name);
     }
 
     std::vector<std::string> expected;
-    for (const ParamPtr & p : parsed.map.parameters()) {
+    for (const ParamPtr & p : parsed.parameters()) {
         expected.push_back(p->longName());
     }
     EXPECT_EQ(names, expected) << "every option once, in the order of the help text";
@@ -140,7 +161,7 @@ TEST(CoachConfFile, EveryValueParsesAndRestoresTheDefaults)
     const std::string defaults = ParsedConfig().values();
 
     ParsedConfig parsed;
-    setAllToOtherValues(parsed.map);
+    setAllToOtherValues(parsed.parameters());
     ASSERT_NE(parsed.values(), defaults);
 
     EXPECT_EQ(parsed.parse(SAMPLE_CONF), "");
@@ -163,6 +184,7 @@ TEST(CoachConfFile, AnEditedValueTakesEffectAndLeavesTheRest)
         { "debug_team", "yes" },
         { "log_dir", "/var/tmp/coach" },
         { "team_graphic_file", "logo.xpm" },
+        { "precise_type_analysis", "on" },
     };
     const std::string defaults = ParsedConfig().values();
 
@@ -195,6 +217,11 @@ TEST(CoachConfFile, AnEditedValueTakesEffectAndLeavesTheRest)
     no_eye.parse(eye.path());
     EXPECT_FALSE(no_eye.config.useEye());
     EXPECT_TRUE(no_eye.config.hearSay());
+
+    EditedConf precise("precise_type_analysis", "on");
+    ParsedConfig precisely;
+    precisely.parse(precise.path());
+    EXPECT_TRUE(precisely.config.preciseTypeAnalysis());
 }
 
 TEST(CoachConfFile, SteersTheCoachProgram)

@@ -297,3 +297,31 @@ TEST(CoachConfigTest, HelpPrintsSystemOptionsThenCoachOptions)
                                  "  --debug_action_chain (=off)\n";
     EXPECT_EQ(os.str(), expected);
 }
+
+TEST(CoachConfigTest, AnalysisOptionsAreAGroupOfTheirOwn)
+{
+    CoachConfig config;
+    EXPECT_FALSE(config.preciseTypeAnalysis());
+
+    ParamMap coach_map("Coach options");
+    config.createParamMap(coach_map);
+    ParamMap analysis_map(CoachConfig::ANALYSIS_GROUP_NAME);
+    config.createAnalysisParamMap(analysis_map);
+    // The coach options do not grow: their help and the sample file stay as they are.
+    EXPECT_FALSE(coach_map.findLongName("precise_type_analysis"));
+
+    std::ostringstream help;
+    analysis_map.printHelp(help, true);
+    EXPECT_EQ(help.str(),
+        "\n"
+        " Analysis options:\n"
+        "  --precise_type_analysis (=off) a faster, stricter analysis of opponent types. \n");
+
+    const char * argv[] = { "sample_coach", "--precise_type_analysis", "-t", "x" };
+    CmdLineParser cmd(4, argv);
+    cmd.parse(coach_map);
+    cmd.parse(analysis_map);
+    EXPECT_TRUE(config.preciseTypeAnalysis());
+    EXPECT_EQ(config.teamName(), "x");
+    EXPECT_FALSE(cmd.failed());
+}

@@ -55,7 +55,7 @@ void registerCoach(UdpPeer & server, const std::string & expected_eye = "(eye on
 
 } // namespace
 
-TEST(MainCoach, HelpPrintsBothOptionGroupsWithDefaults)
+TEST(MainCoach, HelpPrintsEveryOptionGroupWithDefaults)
 {
     ChildProcess coach({ sampleCoachPath(), "--help" });
     ASSERT_TRUE(coach.started());
@@ -70,15 +70,21 @@ TEST(MainCoach, HelpPrintsBothOptionGroupsWithDefaults)
     vorsk::CoachConfig config;
     vorsk::ParamMap coach_map("Coach options");
     config.createParamMap(coach_map);
+    vorsk::ParamMap analysis_map(vorsk::CoachConfig::ANALYSIS_GROUP_NAME);
+    config.createAnalysisParamMap(analysis_map);
     std::ostringstream expected;
     expected << vorsk::copyright() << vorsk::copyright() << '\n';
     system_map.printHelp(expected, true);
     coach_map.printHelp(expected, true);
+    analysis_map.printHelp(expected, true);
 
     EXPECT_EQ(coach.out(), expected.str());
     EXPECT_EQ(coach.err(), "");
     EXPECT_NE(expected.str().find("\n System options:\n  --help (=on) "), std::string::npos);
-    EXPECT_NE(expected.str().find("  --debug_action_chain (=off)\n"), std::string::npos);
+    // The analysis group follows the coach options' last line.
+    EXPECT_NE(expected.str().find("  --debug_action_chain (=off)\n\n Analysis options:\n"
+                                  "  --precise_type_analysis (=off) "),
+        std::string::npos);
 }
 
 TEST(MainCoach, BadVersionStopsBeforeAnyContact)

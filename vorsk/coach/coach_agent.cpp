@@ -221,6 +221,8 @@ bool CoachAgent::initImpl(CmdLineParser & cmd_parser)
 
     ParamMap coach_map("Coach options");
     M_config.createParamMap(coach_map);
+    ParamMap analysis_map(CoachConfig::ANALYSIS_GROUP_NAME);
+    M_config.createAnalysisParamMap(analysis_map);
 
     cmd_parser.parse(system_map);
 
@@ -228,15 +230,20 @@ bool CoachAgent::initImpl(CmdLineParser & cmd_parser)
         std::cout << copyright() << '\n';
         system_map.printHelp(std::cout, true);
         coach_map.printHelp(std::cout, true);
+        analysis_map.printHelp(std::cout, true);
         std::cout << std::flush;
         return false;
     }
 
     // The file sets what the command line does not.
     if (!system.coach_config_file_.empty()) {
-        ConfFileParser(system.coach_config_file_, ":=", "").parse(coach_map);
+        ConfFileParser conf_parser(system.coach_config_file_, ":=", "");
+        if (conf_parser.parse(coach_map)) {
+            conf_parser.parse(analysis_map);
+        }
     }
     cmd_parser.parse(coach_map);
+    cmd_parser.parse(analysis_map);
 
     if (M_config.version() < 1.0 || 15.0 <= M_config.version()) {
         std::cerr << "Unsupported client version: " << M_config.version() << std::endl;
@@ -244,6 +251,7 @@ bool CoachAgent::initImpl(CmdLineParser & cmd_parser)
     }
 
     M_impl->setDebugFlags();
+    M_worldmodel.setPreciseTypeAnalysis(M_config.preciseTypeAnalysis());
 
     if (M_config.offlineClientMode() && M_client) {
         M_client->setClientMode(BasicClient::OFFLINE);

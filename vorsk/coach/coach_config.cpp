@@ -70,6 +70,8 @@ void CoachConfig::setDefaultParam()
     M_debug_communication = false;
     M_debug_analyzer = false;
     M_debug_action_chain = false;
+
+    M_precise_type_analysis = false;
 }
 
 void CoachConfig::createParamMap(ParamMap & param_map)
@@ -126,6 +128,12 @@ void CoachConfig::createParamMap(ParamMap & param_map)
         ("debug_analyzer", "", BoolSwitch(&M_debug_analyzer))
         ("debug_action_chain", "", BoolSwitch(&M_debug_action_chain));
     // clang-format on
+}
+
+void CoachConfig::createAnalysisParamMap(ParamMap & param_map)
+{
+    param_map.add()("precise_type_analysis", "", BoolSwitch(&M_precise_type_analysis),
+        "a faster, stricter analysis of opponent types.");
 }
 
 void CoachSystemOptions::createParamMap(ParamMap & param_map)

@@ -77,11 +77,18 @@ private:
     bool M_debug_analyzer;
     bool M_debug_action_chain;
 
+    // How the opponents' player types are analysed; a group of its own, after the others.
+    bool M_precise_type_analysis;
+
 public:
+    static constexpr const char * ANALYSIS_GROUP_NAME = "Analysis options";
+
     CoachConfig();
 
     //! Registers every setting as an option of param_map; values change only when parsed.
     void createParamMap(ParamMap & param_map);
+    //! Registers the settings of the "Analysis options" group into param_map.
+    void createAnalysisParamMap(ParamMap & param_map);
 
     // clang-format off
     const std::string & teamName() const { return M_team_name; }
@@ -143,6 +150,8 @@ public:
     bool debugCommunication() const { return M_debug_communication; }
     bool debugAnalyzer() const { return M_debug_analyzer; }
     bool debugActionChain() const { return M_debug_action_chain; }
+
+    bool preciseTypeAnalysis() const { return M_precise_type_analysis; }
     // clang-format on
 
 private:
