@@ -39,7 +39,8 @@ class Match:
         self.params = params
         self.card = scorecard
         seed = scenario["seed"]
-        self.world = World(params, random.Random(seed * 7919 + 1), scenario["fatigue"])
+        self.world = World(params, random.Random(seed * 7919 + 1), scenario["fatigue"],
+                           scenario["dash_body_drift"])
         self.say_rng = random.Random(seed * 104729 + 2)
         self.names = {"l": scenario["teams"]["left"], "r": scenario["teams"]["right"]}
         self.coach_side = None
@@ -59,6 +60,7 @@ class Match:
         self.opponent_subs = sorted(scenario["opponent_subs"], key=lambda s: s["cycle"])
         self.finished = False
         self.steps = 0
+        self.view_mode = None  # play mode in force at the previous step's view
         self.world.place_for_kick_off("l")
 
     # ---- clock -------------------------------------------------------------------------
@@ -90,13 +92,19 @@ class Match:
                 self.stopped = 0
         out = StepOutput(self.cycle, self.stopped)
         touched = None
+        mode = (self.kind, self.mode_side)
         if self.clock_stopped:
             self.world.idle_step()
         else:
             touched = self.world.simulate(self.cycle, self.kind, self.mode_side)
             if self.kind not in ("play_on", "time_over") and self.mode_side:
                 self.world.clear_around(other(self.mode_side), self.world.ball.pos)
-            self.card.note_cycle(self.cycle, self.kind in ANALYSED_KINDS)
+                if self.kind == "goal_kick":
+                    self.world.clear_penalty_area(other(self.mode_side), self.mode_side)
+            # A coach compares a view with the one before: the first view of a new play
+            # mode shows a change of rules rather than play, so it is no analysed cycle.
+            self.card.note_cycle(self.cycle, self.kind in ANALYSED_KINDS and mode == self.view_mode)
+        self.view_mode = mode
         self.card.note_own_players(self)
         out.see = "(see_global %d %s)" % (self.cycle, self.world.view_body(self.names))
         out.hears = self._hears()

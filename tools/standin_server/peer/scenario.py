@@ -35,6 +35,9 @@ DEFAULTS = {
     "auto_goals": False,
     "opponent_subs": [],
     "fatigue": {"from_cycle": 0, "players": {"l": [], "r": []}},
+    # Chance that a dash also turns the body by 1 to 5 degrees, as the real server does now
+    # and then.
+    "dash_body_drift": 0.001,
     "say": {"every": 1, "extra_items": True, "opponent_chatter": True},
     "events": [],
     "faults": [],
@@ -70,6 +73,8 @@ def _validate(sc):
     _check(sc["teams"]["left"] != sc["teams"]["right"], "the two teams need different names")
     _check(sc["coach_team"] in ("left", "right"), "coach_team must be left or right")
     _check(sc["before_kick_off_steps"] >= 1, "before_kick_off_steps must be >= 1")
+    _check(isinstance(sc["dash_body_drift"], (int, float)) and 0 <= sc["dash_body_drift"] <= 1,
+           "dash_body_drift must be 0..1")
     for sub in sc["opponent_subs"]:
         _check({"cycle", "unum", "type"} <= set(sub), "opponent_subs entries need cycle, unum, type")
         _check(1 <= sub["unum"] <= 11, "opponent_subs: unum must be 1..11")

@@ -159,6 +159,7 @@ class Scorecard:
             "opponent_types": {"substituted": len(substituted), "named_correctly": len(named),
                                "wrong": len(wrong),
                                "undetermined": len(substituted) - len(named)},
+            "analysed_periods": _periods(sorted(self.analysed_cycles)),
             "compression": {"requests": self.compression_requests, "final_level": link.level},
             "eye_on_at_end": link.eye,
             "sync": dict(self.sync),
@@ -170,6 +171,17 @@ class Scorecard:
 
 def _other(side):
     return "r" if side == "l" else "l"
+
+
+def _periods(cycles):
+    """Sorted cycles as [first, last] runs of consecutive ones."""
+    runs = []
+    for c in cycles:
+        if runs and runs[-1][1] == c - 1:
+            runs[-1][1] = c
+        else:
+            runs.append([c, c])
+    return runs
 
 
 def summary_text(card):

@@ -1,11 +1,12 @@
 """Players and ball, moved by the server's movement rules.
 
 Per running cycle, in this order: every player picks one action (dash, turn, kick, tackle
-or nothing); turns change the body at once, dashes and kicks give accelerations; then each
-object moves: velocity += acceleration, speed capped at the type's maximum, a noise vector
-uniform in a disc of radius rand × |velocity| added, position += velocity, velocity ×=
-decay. Collisions push overlapping players apart afterwards. So for an undisturbed player
-the printed velocity is decay × (position now − position before), up to printing.
+or nothing); turns change the body at once, dashes and kicks give accelerations (a rare
+dash also turns the body a few degrees, as seen on the real server); then each object
+moves: velocity += acceleration, speed capped at the type's maximum, a noise vector uniform
+in a disc of radius rand × |velocity| added, position += velocity, velocity ×= decay.
+Collisions push overlapping players apart afterwards. So for an undisturbed player the
+printed velocity is decay × (position now − position before), up to printing.
 """
 
 import math
@@ -15,6 +16,10 @@ from .wire import fmt, fmt_int
 PITCH_HALF_LENGTH = 52.5
 PITCH_HALF_WIDTH = 34.0
 SET_PLAY_DISTANCE = 9.15
+PENALTY_AREA_LENGTH = 16.5
+PENALTY_AREA_HALF_WIDTH = 20.16
+# The real server was seen to turn a dashing player's body by 1 to 5 degrees now and then.
+DASH_BODY_DRIFT = (1.0, 5.0)
 
 # Home positions of the left team; the right team mirrors them.
 HOME = {
@@ -104,10 +109,11 @@ class Player:
 class World:
     """The ball and the 22 players, with a deterministic random source."""
 
-    def __init__(self, params, rng, fatigue=None):
+    def __init__(self, params, rng, fatigue=None, dash_body_drift=0.0):
         self.params = params
         self.sp = params.sp
         self.rng = rng
+        self.dash_body_drift = dash_body_drift  # chance that a dash turns the body a little
         self.ball = Ball()
         default = params.types[0]
         self.players = [Player(side, unum, default, self.sp)
@@ -299,6 +305,9 @@ class World:
             rad = math.radians(p.body)
             p.accel[0] += a * math.cos(rad)
             p.accel[1] += a * math.sin(rad)
+            if self.dash_body_drift > 0.0 and self.rng.random() < self.dash_body_drift:
+                drift = self.rng.uniform(*DASH_BODY_DRIFT)
+                p.body = norm_angle(p.body + (drift if self.rng.random() < 0.5 else -drift))
             return None
         if action[0] == "kick":
             p.kick_flag = True
@@ -429,6 +438,22 @@ class World:
             else:
                 ux, uy = (p.pos[0] - center[0]) / d, (p.pos[1] - center[1]) / d
             p.pos = [center[0] + ux * (radius + 0.05), center[1] + uy * (radius + 0.05)]
+            p.disturbed = True
+
+    def clear_penalty_area(self, defending_side, area_side):
+        """At a goal kick the referee also moves the other side's players out of the kicking
+        side's penalty area, to its nearest edge."""
+        sign = -1.0 if area_side == "l" else 1.0
+        inner_x = PITCH_HALF_LENGTH - PENALTY_AREA_LENGTH
+        for p in self.on_field():
+            x, y = p.pos[0] * sign, p.pos[1]
+            if p.side != defending_side or x <= inner_x or abs(y) >= PENALTY_AREA_HALF_WIDTH:
+                continue
+            to_side = PENALTY_AREA_HALF_WIDTH - abs(y)
+            if x - inner_x <= to_side:
+                p.pos[0] = sign * (inner_x - 0.05)
+            else:
+                p.pos[1] = math.copysign(PENALTY_AREA_HALF_WIDTH + 0.05, y if y else 1.0)
             p.disturbed = True
 
     # ---- the global view ----------------------------------------------------------------

@@ -107,6 +107,21 @@ class Movement(unittest.TestCase):
                     reached = max(reached, turned / limit)
         self.assertGreater(reached, 0.8)
 
+    def test_a_rare_dash_also_turns_the_body_a_few_degrees(self):
+        params, world = make_world(seed=3)
+        world.dash_body_drift = 0.001  # what matches use unless their scenario says otherwise
+        p = world.by_key[("l", 7)]
+        turned = []
+        for _ in range(20000):
+            p.body, p.accel = 30.0, [0.0, 0.0]
+            world._apply(p, ("dash", 50.0))
+            self.assertGreater(math.hypot(*p.accel), 0.1)  # it dashed all the same
+            if p.body != 30.0:
+                turned.append(p.body - 30.0)
+        self.assertTrue(5 <= len(turned) <= 60, len(turned))
+        self.assertTrue(all(1.0 <= abs(t) <= 5.0 for t in turned), turned)
+        self.assertTrue(any(t > 0 for t in turned) and any(t < 0 for t in turned))
+
     def test_kick_attempt_far_from_the_ball_is_flagged_and_changes_nothing(self):
         params, world = make_world()
         p = world.by_key[("l", 7)]
@@ -134,6 +149,26 @@ class Movement(unittest.TestCase):
         for p in world.players:
             if p.side == "r":
                 self.assertGreaterEqual(dist(p.pos, world.ball.pos), 9.15)
+
+    def test_referee_clears_the_penalty_area_at_a_goal_kick(self):
+        params, world = make_world()
+        world.ball.place(47.0, 9.16)  # the right side's goal kick
+        spots = {2: (40.0, 0.0), 3: (37.0, 10.0), 4: (50.0, 19.0), 5: (50.0, -19.5),
+                 6: (30.0, 0.0), 7: (45.0, 25.0)}
+        for unum, spot in spots.items():
+            world.by_key[("l", unum)].pos = list(spot)
+            world.by_key[("r", unum)].pos = list(spot)
+        world.clear_penalty_area("l", "r")
+        moved = {u: tuple(world.by_key[("l", u)].pos) for u in spots}
+        self.assertEqual(moved[2], (35.95, 0.0))  # nearest edge: the inner line
+        self.assertEqual(moved[3], (35.95, 10.0))
+        self.assertEqual(moved[4], (50.0, 20.21))  # nearest edge: the side line
+        self.assertEqual(moved[5], (50.0, -20.21))
+        self.assertEqual(moved[6], spots[6])  # outside already
+        self.assertEqual(moved[7], spots[7])
+        for u in spots:
+            self.assertEqual(world.by_key[("l", u)].disturbed, moved[u] != spots[u])
+            self.assertEqual(tuple(world.by_key[("r", u)].pos), spots[u])  # the kicking side stays
 
     def test_view_flags(self):
         params, world = make_world()
