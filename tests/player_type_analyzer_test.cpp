@@ -620,59 +620,55 @@ TEST_F(PlayerTypeAnalyzerTest, PreciselyABallThatMayHaveBouncedOrBeenTackledName
     }
 }
 
-TEST_F(PlayerTypeAnalyzerTest, PreciselyTheNoiseAllowanceCoversTheWholeDiscOfAMove)
+TEST_F(PlayerTypeAnalyzerTest, PreciselyUnusualMovesOfTheTrueTypeKeepIt)
 {
-    // Opponent 5 (type 3, reach 0.569) ran at 0.4 along x with its body at 90 degrees and
-    // dashed fully sideways; the noise, a tenth of the velocity before the noise, went along
-    // the dash. The move seen (0.4, 0.6386) is 0.6386 away from the velocity before: the
-    // noise is 0.0694 of it, more than a tenth of the move over 1.1, less than over 0.9.
+    // Opponent 5 (type 3: decay 0.434502, dash reach 0.569) ran at 0.4 along x; in cycle 12
+    // it moved in a way the default checks hold against it. Precisely, the decay of the move
+    // names it.
+    struct Case {
+        const char * what;
+        double body; //!< before and in cycle 11
+        Vector2D to;
+        Vector2D vel;
+        double body_12;
+        std::vector<int> kept_by_default; //!< empty: only the true type's exclusion is checked
+    };
+    const Case cases[] = {
+        // With its body at 90 degrees it dashed fully sideways, and the noise (a tenth of the
+        // velocity before the noise) went along the dash: the move seen is 0.6386 from the
+        // velocity before, the noise 0.0694 of it, more than a tenth of the move over 1.1.
+        { "the noise of a sideways dash at its largest", 90.0, Vector2D(20.4, 10.6386),
+            Vector2D(0.173801, 0.27748), 90.0, {} },
+        // Its body changed by 3 degrees, yet it also dashed 0.05 forward: by default the turn
+        // lets the velocity's decay be checked as if the player had not dashed, which keeps
+        // only the slower-decaying 4 and 8. Precisely, that check waits for a move within
+        // the noise.
+        { "a body change in a cycle with a dash", 0.0, Vector2D(20.45, 10.0),
+            Vector2D(0.195526, 0.0), 3.0, { 4, 8 } },
+    };
     const Vector2D from(20.0, 10.0);
-    for (const bool precise : { false, true }) {
-        SCOPED_TRACE(precise ? "precise" : "default");
-        WorldFeed feed;
-        feed.world().setPreciseTypeAnalysis(precise);
-        startPlayOn(feed);
-        feed.see(GameTime(10, 0), FAR_BALL,
-            { OUR_GOALIE, them(5, from - Vector2D(1.0, 0.0), Vector2D(), 90.0) });
-        feed.see(
-            GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, from, Vector2D(0.4, 0.0), 90.0) });
-        testing::internal::CaptureStdout();
-        feed.see(GameTime(12, 0), FAR_BALL,
-            { OUR_GOALIE, them(5, Vector2D(20.4, 10.6386), Vector2D(0.173801, 0.27748), 90.0) });
-        const std::string printed = testing::internal::GetCapturedStdout();
-        const PlayerTypeAnalyzer::Data * d = feed.world().playerTypeAnalyzer().opponentData(5);
-        if (precise) {
-            EXPECT_EQ(printed, "[12, 0] Us Coach: determined opponent 5 type = 3\n");
-        } else {
-            EXPECT_TRUE(d->isExcluded(3));
-        }
-    }
-}
-
-TEST_F(PlayerTypeAnalyzerTest, PreciselyATurnInACycleWithADashKeepsTheTrueType)
-{
-    // Opponent 5 (type 3, decay 0.434502) ran at 0.4 along x; its body changed by 3 degrees,
-    // yet it also dashed 0.05 forward. By default the turn lets the velocity's decay be
-    // checked as if the player had not dashed: that rules out the true type and keeps the
-    // slower-decaying 4 and 8. Precisely, that check waits for a move within the noise, and
-    // the decay of the move names the type.
-    const Vector2D from(20.0, 10.0);
-    for (const bool precise : { false, true }) {
-        SCOPED_TRACE(precise ? "precise" : "default");
-        WorldFeed feed;
-        feed.world().setPreciseTypeAnalysis(precise);
-        startPlayOn(feed);
-        feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, from - Vector2D(1.0, 0.0)) });
-        feed.see(GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, from, Vector2D(0.4, 0.0)) });
-        testing::internal::CaptureStdout();
-        feed.see(GameTime(12, 0), FAR_BALL,
-            { OUR_GOALIE, them(5, Vector2D(20.45, 10.0), Vector2D(0.195526, 0.0), 3.0) });
-        const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_TRUE(feed.world().playerTypeAnalyzer().opponentData(5)->turned_);
-        if (precise) {
-            EXPECT_EQ(printed, "[12, 0] Us Coach: determined opponent 5 type = 3\n");
-        } else {
-            EXPECT_EQ(excluded(feed.world(), 5), allBut({ 4, 8 }));
+    for (const Case & c : cases) {
+        for (const bool precise : { false, true }) {
+            SCOPED_TRACE(std::string(c.what) + (precise ? ", precise" : ", default"));
+            WorldFeed feed;
+            feed.world().setPreciseTypeAnalysis(precise);
+            startPlayOn(feed);
+            feed.see(GameTime(10, 0), FAR_BALL,
+                { OUR_GOALIE, them(5, from - Vector2D(1.0, 0.0), Vector2D(), c.body) });
+            feed.see(GameTime(11, 0), FAR_BALL,
+                { OUR_GOALIE, them(5, from, Vector2D(0.4, 0.0), c.body) });
+            testing::internal::CaptureStdout();
+            feed.see(GameTime(12, 0), FAR_BALL, { OUR_GOALIE, them(5, c.to, c.vel, c.body_12) });
+            const std::string printed = testing::internal::GetCapturedStdout();
+            const PlayerTypeAnalyzer::Data * d = feed.world().playerTypeAnalyzer().opponentData(5);
+            EXPECT_EQ(d->turned_, c.body_12 != c.body);
+            if (precise) {
+                EXPECT_EQ(printed, "[12, 0] Us Coach: determined opponent 5 type = 3\n");
+            } else if (c.kept_by_default.empty()) {
+                EXPECT_TRUE(d->isExcluded(3));
+            } else {
+                EXPECT_EQ(excluded(feed.world(), 5), allBut(c.kept_by_default));
+            }
         }
     }
 }

@@ -40,12 +40,16 @@ def stop(proc):
         proc.wait()
 
 
+def split_coach_options(argv):
+    """The arguments before "--", and the coach's options after it."""
+    if "--" not in argv:
+        return list(argv), []
+    cut = argv.index("--")
+    return argv[:cut], argv[cut + 1:]
+
+
 def main(argv=None):
-    argv = sys.argv[1:] if argv is None else argv
-    coach_args = []
-    if "--" in argv:
-        cut = argv.index("--")
-        argv, coach_args = argv[:cut], argv[cut + 1:]
+    argv, coach_args = split_coach_options(sys.argv[1:] if argv is None else argv)
     ap = argparse.ArgumentParser(description="Run a coach against the stand-in server.")
     ap.add_argument("--scenario", required=True)
     ap.add_argument("--coach", required=True, help="the coach program")

@@ -126,11 +126,7 @@ def row(mode, eps):
 
 
 def main(argv=None):
-    argv = sys.argv[1:] if argv is None else argv
-    coach_options = []
-    if "--" in argv:
-        cut = argv.index("--")
-        argv, coach_options = argv[:cut], argv[cut + 1:]
+    argv, coach_options = run_match.split_coach_options(sys.argv[1:] if argv is None else argv)
     ap = argparse.ArgumentParser(description="Measure the opponent type analysis in whole matches.")
     ap.add_argument("--coach", required=True, help="the coach program")
     ap.add_argument("--scenario", default="types_long")
