@@ -36,8 +36,9 @@ DEFAULTS = {
     "opponent_subs": [],
     "fatigue": {"from_cycle": 0, "players": {"l": [], "r": []}},
     # Chance that a dash also turns the body by 1 to 5 degrees, as the real server does now
-    # and then.
-    "dash_body_drift": 0.001,
+    # and then. Off unless asked, so that the other scenarios play the matches they always
+    # did; the type-analysis scenarios ask for it.
+    "dash_body_drift": 0.0,
     "say": {"every": 1, "extra_items": True, "opponent_chatter": True},
     "events": [],
     "faults": [],
