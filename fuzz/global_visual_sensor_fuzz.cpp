@@ -1,4 +1,6 @@
 // Any bytes as a global view, in both grammars; the sanitizers watch every read.
+#include "fuzz_support.h"
+
 #include <vorsk/coach/global_visual_sensor.h>
 
 #include <cstddef>
@@ -10,9 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t * data, std::size_t size)
 {
     static vorsk::GlobalVisualSensor sensor;
-    // The sensor's reports would drown the fuzzer's own; a stream without a buffer drops them.
-    static std::streambuf * const saved = std::cerr.rdbuf(nullptr);
-    (void)saved;
+    // The sensor's reports are formatted (so every byte they show is read) and dropped.
+    vorsk_fuzz::quietStreams();
 
     if (size == 0) {
         return 0;
