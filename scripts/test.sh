@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, then builds and runs the whole suite twice,
-# once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer, then runs the
+# stages below (the example coach, the fuzz smoke).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -25,7 +26,14 @@ example_coach() {
   bash tests/package/check_example_coach.sh build
 }
 
+# Every fuzz target built with clang and given a few thousand fixed-seed runs on its
+# committed seeds, so that a parser that regressed on hostile input fails here.
+fuzz_smoke() {
+  FUZZ_JOBS="$jobs" bash scripts/fuzz.sh --smoke
+}
+
 suite build
 suite build-asan -DVORSK_SANITIZE=ON -DVORSK_BUILD_BENCH=OFF
 example_coach
+fuzz_smoke
 echo "== all tests passed"

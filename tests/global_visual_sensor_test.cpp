@@ -521,6 +521,47 @@ TEST(GlobalVisualSensorTest, EveryPrefixAndGarbageIsSafe)
     }
 }
 
+// A good view, then bad ones whose ball cannot be read: the ball and the team names stay as
+// the good view left them, and the next good view reads exactly as on a fresh sensor.
+TEST(GlobalVisualSensorTest, BadViewsAfterAGoodOneKeepBallAndNames)
+{
+    const std::vector<std::string> lines = seeGlobalSamples();
+    ASSERT_GE(lines.size(), 2u);
+    GlobalVisualSensor sensor;
+    sensor.parse(lines[0], 14, GameTime(0, 0));
+    const vorsk::Vector2D ball_pos = sensor.ball().pos();
+    const vorsk::Vector2D ball_vel = sensor.ball().vel();
+    const std::string left = sensor.teamNameLeft();
+    const std::string right = sensor.teamNameRight();
+    ASSERT_FALSE(left.empty());
+    ASSERT_FALSE(right.empty());
+
+    const std::string bad[] = {
+        "", "(see_global", lines[1].substr(0, lines[1].find("((b)")), // cut before the ball
+        HEAD.substr(0, HEAD.find("((b)")) + "((b) 1 x 2 3) ((p \"X\" 1) 0 0 0 0 0 0))",
+        "(hear 1 referee play_on)", std::string("\0\xff((b) 9 9 9 9)", 15),
+        OLD_HEAD, // the old grammar's ball under the new grammar
+    };
+    QuietErrors quiet;
+    for (const std::string & msg : bad) {
+        SCOPED_TRACE(msg);
+        sensor.parse(msg, 14, GameTime(1, 0));
+        EXPECT_EQ(sensor.ball().pos(), ball_pos);
+        EXPECT_EQ(sensor.ball().vel(), ball_vel);
+        EXPECT_EQ(sensor.teamNameLeft(), left);
+        EXPECT_EQ(sensor.teamNameRight(), right);
+    }
+
+    GlobalVisualSensor fresh;
+    sensor.parse(lines[1], 14, GameTime(2, 0));
+    fresh.parse(lines[1], 14, GameTime(2, 0));
+    std::ostringstream after_bad;
+    std::ostringstream on_fresh;
+    sensor.print(after_bad);
+    fresh.print(on_fresh);
+    EXPECT_EQ(after_bad.str(), on_fresh.str());
+}
+
 TEST(GlobalVisualSensorTest, PrintShowsTheBallAndEveryPlayer)
 {
     GlobalVisualSensor sensor;

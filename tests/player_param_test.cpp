@@ -88,6 +88,37 @@ TEST(PlayerParamTest, PartialMessagesAndBooleanForms)
     }
 }
 
+// A good message, then every kind of bad one: what the good one set stays, value for value.
+TEST(PlayerParamTest, BadMessagesAfterAGoodOneChangeNothing)
+{
+    Guard guard(PlayerParam::instance());
+    const auto messages
+        = vorsk_test::realServerLinesStartingWith("init-and-params.txt", "(player_param ");
+    ASSERT_EQ(messages.size(), 1u);
+    std::string err;
+    ASSERT_TRUE(parseCaptured(messages.front(), 14.0, &err));
+    const std::string good = vorsk_test::paramValues(PlayerParam::i());
+    ASSERT_EQ(PlayerParam::i().playerTypes(), 18); // the message differs from the defaults
+
+    const struct {
+        const char * msg;
+        double version;
+    } bad[] = {
+        { "(player_param (player_types 3)(subs_max 9)(pt_max", 14.0 },
+        { "(player_param (player_types 3)(subs_max \"9)", 14.0 },
+        { "(player_param (player_types x)(subs_max 1.5)(allow_mult_default_type maybe))", 14.0 },
+        { "(player_param)", 14.0 },
+        { "\x7f\x01(player_param (player_types 3))", 14.0 },
+        { "(player_param x 1 2)", 7.0 },
+        { "(player_param", 7.0 },
+    };
+    for (const auto & b : bad) {
+        SCOPED_TRACE(b.msg);
+        parseCaptured(b.msg, b.version, &err);
+        EXPECT_EQ(vorsk_test::paramValues(PlayerParam::i()), good);
+    }
+}
+
 TEST(PlayerParamTest, OldPositionalFormat)
 {
     Guard guard(PlayerParam::instance());

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -265,6 +266,67 @@ TEST(ServerParamTest, RejectedValueKeepsThePreviousOne)
     EXPECT_EQ(ServerParam::i().playerPort(), 6000);
     EXPECT_EQ(ServerParam::i().halfTime(), 20);
     EXPECT_FALSE(ServerParam::i().synchMode());
+}
+
+// A good message, then every kind of bad one: what the good one set stays, value for value.
+TEST(ServerParamTest, BadMessagesAfterAGoodOneChangeNothing)
+{
+    Guard guard(ServerParam::instance());
+    const ServerParam & sp = ServerParam::i();
+    std::string err;
+    ASSERT_TRUE(parseCaptured(serverParamMessage(), 14.0, &err));
+    const auto snapshot = [&sp] {
+        std::ostringstream os;
+        os.precision(17);
+        os << vorsk_test::paramValues(sp) << sp.defaultKickableArea() << ' ' << sp.catchableArea()
+           << ' ' << sp.controlRadiusWidth() << ' ' << sp.defaultRealSpeedMax() << ' '
+           << sp.lcmStep() << ' ' << sp.dirQuantizeStep();
+        return os.str();
+    };
+    const std::string good = snapshot();
+    ASSERT_EQ(sp.halfTime(), 10); // the message differs from the defaults
+
+    const struct {
+        const char * msg;
+        double version;
+    } bad[] = {
+        { "(server_param (goal_width 99)(half_time 3)(inertia_moment", 14.0 }, // cut short
+        { "(server_param (goal_width 99)(landmark_file \"x)", 14.0 }, // unclosed quote
+        { "(server_param (goal_width 99)(x", 14.0 }, // a name without a value
+        { "(server_param (goal_width abc)(half_time 1.5)(use_offside maybe)(coach 2))", 14.0 },
+        { "(server_param)", 14.0 },
+        { "", 14.0 },
+        { "\xff\xfe(\x01 \x7f", 14.0 },
+        { "(server_param x 1 2 3)", 7.0 }, // the first positional value unreadable
+        { "", 7.0 },
+    };
+    for (const auto & b : bad) {
+        SCOPED_TRACE(b.msg);
+        parseCaptured(b.msg, b.version, &err);
+        EXPECT_EQ(snapshot(), good);
+    }
+}
+
+// Any half time the message can carry gives a cycle count; beyond an int it saturates.
+TEST(ServerParamTest, HalfTimeInCyclesNeverOverflows)
+{
+    Guard guard(ServerParam::instance());
+    const struct {
+        const char * msg;
+        int cycles;
+    } cases[] = {
+        { "(server_param (half_time 214748364))", 2147483640 },
+        { "(server_param (half_time 214748365))", std::numeric_limits<int>::max() },
+        { "(server_param (half_time 2147483647))", std::numeric_limits<int>::max() },
+        { "(server_param (half_time -2147483648))", std::numeric_limits<int>::min() },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.msg);
+        std::string err;
+        EXPECT_TRUE(parseCaptured(c.msg, 14.0, &err));
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(ServerParam::i().actualHalfTime(), c.cycles);
+    }
 }
 
 TEST(ServerParamTest, DerivedValuesAreRecomputedAfterEveryMessage)

@@ -44,6 +44,15 @@ public:
     ParamGuard & operator=(const ParamGuard &) = delete;
 };
 
+//! Every named parameter of a set as "name<TAB>value" lines, doubles to the last digit.
+template <typename ParamSet> std::string paramValues(const ParamSet & set)
+{
+    std::ostringstream os;
+    os.precision(17);
+    set.paramMap().printValues(os);
+    return os.str();
+}
+
 /*!
   Applies one parameter message to a set (ServerParam, PlayerParam) and returns its
   result; what the set reported on stderr goes to *err.

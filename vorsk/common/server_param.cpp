@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace vorsk {
 
@@ -562,6 +564,13 @@ void ServerParam::setAdditionalParam()
     M_control_radius_width = M_control_radius - M_player_size;
     M_real_speed_max = std::min(M_player_speed_max,
         M_max_dash_power * M_dash_power_rate * M_effort_init / (1.0 - M_player_decay));
+}
+
+int ServerParam::actualHalfTime() const
+{
+    const std::int64_t cycles = static_cast<std::int64_t>(M_half_time) * 10;
+    return static_cast<int>(std::clamp<std::int64_t>(
+        cycles, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 double ServerParam::normalizeDashPower(const double power) const

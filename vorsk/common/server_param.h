@@ -517,7 +517,8 @@ public:
     // clang-format on
 
     // Auxiliary computations
-    int actualHalfTime() const { return M_half_time * 10; } //!< the half time in cycles
+    //! The half time in cycles; a half time too long for an int in cycles gives the int's limit.
+    int actualHalfTime() const;
     static constexpr double pitchHalfLength() { return 0.5 * DEFAULT_PITCH_LENGTH; }
     static constexpr double pitchHalfWidth() { return 0.5 * DEFAULT_PITCH_WIDTH; }
     double goalHalfWidth() const { return 0.5 * M_goal_width; }
