@@ -1,53 +1,56 @@
-// Any bytes as a player's or a trainer's hear message, through every say-item parser into the
-// audio memory; the sanitizers watch every read.
+// Any bytes as hear messages, one per line, through the coach's audio sensor with all
+// twenty say-item parsers registered on one audio memory, as the team's coach sets it up.
+// A line that starts with "#" moves the game time on, so both a cycle's collection and
+// its replacement by the next cycle are exercised.
+#include "fuzz_support.h"
+
 #include <vorsk/coach/coach_audio_sensor.h>
 #include <vorsk/common/audio_memory.h>
 #include <vorsk/common/say_message_parser.h>
+#include <vorsk/game_time.h>
 
-#include "../tests/support/say_parsers.h"
+#include <support/say_parsers.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <iostream>
 #include <memory>
 #include <string>
 
 namespace {
 
-vorsk::CoachAudioSensor & sensor()
-{
-    static vorsk::CoachAudioSensor s_sensor;
-    static bool s_ready = false;
-    if (!s_ready) {
-        for (const auto & p : vorsk_test::allSayParsers(std::make_shared<vorsk::AudioMemory>())) {
-            s_sensor.addParser(p);
+struct Hearing {
+    std::shared_ptr<vorsk::AudioMemory> memory = std::make_shared<vorsk::AudioMemory>();
+    vorsk::CoachAudioSensor sensor;
+
+    Hearing()
+    {
+        for (const auto & p : vorsk_test::allSayParsers(memory)) {
+            sensor.addParser(p);
         }
-        s_sensor.setTeamName("Lefties");
-        s_ready = true;
+        sensor.setTeamName("Lefties");
     }
-    return s_sensor;
-}
+};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t * data, std::size_t size)
 {
-    // The reports would drown the fuzzer's own; a stream without a buffer drops them.
-    static std::streambuf * const saved = std::cerr.rdbuf(nullptr);
-    (void)saved;
-    static std::int64_t s_cycle = 0;
-
-    if (size == 0) {
-        return 0;
-    }
-    // The first byte picks the kind of message; the rest, cut at its first NUL as the
-    // receiving side does, is the message.
-    const std::string text(reinterpret_cast<const char *>(data) + 1, size - 1);
-    const vorsk::GameTime t(++s_cycle / 4, 0); // a few messages per game time
-    if (data[0] & 1) {
-        sensor().parseTrainerMessage(text.c_str(), t);
-    } else {
-        sensor().parsePlayerMessage(text.c_str(), t);
+    vorsk_fuzz::quietStreams();
+    Hearing h;
+    long cycle = 1;
+    for (const std::string & line : vorsk_fuzz::split(vorsk_fuzz::asText(data, size), '\n')) {
+        if (!line.empty() && line[0] == '#') {
+            ++cycle;
+            continue;
+        }
+        const vorsk::GameTime now(cycle, 0);
+        h.sensor.parsePlayerMessage(line.c_str(), now);
+        h.sensor.parseTrainerMessage(line.c_str(), now);
+        for (const vorsk::HearMessage & m : h.sensor.teammateMessages()) {
+            if (m.unum_ < 1 || m.unum_ > 11 || m.str_.empty()) {
+                std::abort(); // only the own team's readable messages are kept
+            }
+        }
     }
     return 0;
 }
