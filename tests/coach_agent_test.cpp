@@ -909,11 +909,14 @@ TEST(CoachAgentRobustness, CutAndExtremeMessagesAreSafe)
             datagrams.push_back(w.substr(0, n));
         }
     }
-    // Numbers at and past the ends of their types; the cycles through hearing only, which
-    // moves the agent's clock through its stopped and running rules at the extremes.
+    // Numbers at and past the ends of their types. The cycles move the agent's clock through
+    // its stopped and running rules at the extremes, twice each so that views of the same
+    // extreme time meet the world model's and the analyzer's successor checks.
     for (const char * n : { "9223372036854775807", "-9223372036854775808",
              "99999999999999999999999", "9223372036854775807", "-1", "2147483648" }) {
         const std::string num = n;
+        const std::string view = seeGlobal(0);
+        datagrams.push_back("(see_global " + num + view.substr(view.find(' ', 12)));
         datagrams.push_back("(hear " + num + " referee play_on)");
         datagrams.push_back("(hear " + num + " referee foul_charge_r)");
         datagrams.push_back("(hear " + num + " (p \"Lefties\" 2) \"r_\")");

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -26,6 +28,9 @@ using vorsk_test::WorldFeed;
 namespace {
 
 const ViewBall BALL { Vector2D(0.0, 0.0), Vector2D(0.0, 0.0) };
+
+constexpr std::int64_t MAX_COUNT = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t MIN_COUNT = std::numeric_limits<std::int64_t>::min();
 
 ViewPlayer player(
     const SideID side, const int unum, const Vector2D & pos, const std::string & flags = "")
@@ -455,6 +460,59 @@ TEST_F(GlobalWorldModelTest, FreeformAllowanceIsUsedUpAndRenewedAtTheEndOfNormal
     EXPECT_TRUE(world.canSendFreeform());
 }
 
+// Cycles and parameters at the ends of their ranges, as a hostile server may send them:
+// the budget keeps its meaning instead of wrapping around.
+TEST_F(GlobalWorldModelTest, FreeformBudgetHoldsAtTheEndsOfTheRanges)
+{
+    setServerParam("(freeform_wait_period 600)(freeform_send_period 20)");
+    struct Window {
+        std::int64_t play_on;
+        std::int64_t now;
+        bool open;
+    };
+    const Window windows[] = {
+        { -1000, -399, true }, // 601 cycles of play on
+        { MIN_COUNT, MAX_COUNT, true }, // 2^64 - 1 cycles, 15 into a window
+        { MIN_COUNT, MAX_COUNT - 16, false }, // one cycle before that window
+        { MAX_COUNT, MIN_COUNT, false }, // the clock went back
+        { MAX_COUNT, MAX_COUNT, false },
+    };
+    for (const Window & w : windows) {
+        SCOPED_TRACE(std::to_string(w.play_on) + " to " + std::to_string(w.now));
+        WorldFeed feed;
+        feed.mode("kick_in_l", GameTime(w.play_on, 0));
+        feed.mode("play_on", GameTime(w.play_on, 0));
+        at(feed.world(), GameTime(w.now, 0));
+        EXPECT_EQ(feed.world().canSendFreeform(), w.open);
+    }
+
+    // Normal time longer than any cycle: no cycle ends it, so none brings an allowance.
+    setServerParam("(half_time 2147483647)(nr_normal_halfs 2147483647)");
+    {
+        WorldFeed feed;
+        const int allowed = feed.world().freeformAllowedCount();
+        testing::internal::CaptureStderr();
+        feed.mode("kick_in_l", GameTime(MAX_COUNT, 0));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(feed.world().freeformAllowedCount(), allowed);
+    }
+
+    // Allowances of the largest count stay at the largest count; of the smallest, unlimited.
+    for (const int count : { std::numeric_limits<int>::max(), std::numeric_limits<int>::min() }) {
+        SCOPED_TRACE(count);
+        setServerParam(
+            "(half_time 1)(nr_normal_halfs 1)(say_coach_cnt_max " + std::to_string(count) + ")");
+        WorldFeed feed;
+        testing::internal::CaptureStderr();
+        for (const int cycle : { 10, 20, 30 }) {
+            feed.mode("kick_off_l", GameTime(cycle, 0));
+        }
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(feed.world().freeformAllowedCount(), count);
+        EXPECT_TRUE(feed.world().canSendFreeform());
+    }
+}
+
 // ---- global views ---------------------------------------------------------------------
 
 TEST_F(GlobalWorldModelTest, KeepsOneRecordPerPlayerWhileItStaysInView)
@@ -529,6 +587,11 @@ TEST_F(GlobalWorldModelTest, WarnsOfMissedCyclesAndAppliesTheViewAnyway)
         { GameTime(8, 0), GameTime(10, 0), true },
         { GameTime(0, 3), GameTime(0, 5), true },
         { GameTime(20, 0), GameTime(20, 0), true },
+        // A hostile server's largest counts have no successor; the clock does not wrap.
+        { GameTime(MAX_COUNT - 1, 0), GameTime(MAX_COUNT, 0), false },
+        { GameTime(MAX_COUNT, 0), GameTime(MIN_COUNT, 0), true },
+        { GameTime(0, MAX_COUNT), GameTime(0, MIN_COUNT), true },
+        { GameTime(MAX_COUNT, MAX_COUNT), GameTime(MIN_COUNT, 0), true },
     };
     for (const Case & c : cases) {
         std::ostringstream name;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -157,6 +159,38 @@ TEST_F(PlayerTypeAnalyzerTest, NothingIsComparedAcrossACycleGap)
     // The state was recorded: the next cycle is compared with it.
     feed.see(GameTime(14, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.22, 0.0)) });
     EXPECT_EQ(excluded(feed.world(), 5), allBut({ 1, 11 }));
+}
+
+// A hostile server's largest cycle has no successor: the smallest cycle after it is a gap,
+// not the next picture to compare with.
+TEST_F(PlayerTypeAnalyzerTest, NothingIsComparedAcrossTheEndOfTheCycleRange)
+{
+    constexpr std::int64_t MAX = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t MIN = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        GameTime first;
+        GameTime second;
+        GameTime third;
+        bool compared;
+    };
+    const Case cases[] = {
+        { GameTime(MAX - 2, 0), GameTime(MAX - 1, 0), GameTime(MAX, 0), true },
+        { GameTime(MAX - 1, 0), GameTime(MAX, 0), GameTime(MIN, 0), false },
+        { GameTime(7, MAX - 2), GameTime(7, MAX - 1), GameTime(7, MAX), true },
+        { GameTime(7, MAX - 1), GameTime(7, MAX), GameTime(7, MIN), false },
+    };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(std::to_string(c.third.cycle()) + ", " + std::to_string(c.third.stopped()));
+        WorldFeed feed;
+        startPlayOn(feed);
+        testing::internal::CaptureStderr();
+        feed.see(c.first, FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
+        feed.see(c.second, FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
+        feed.see(c.third, FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.61, 0.0)) });
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(feed.world().playerTypeAnalyzer().updatedTime(), c.third);
+        EXPECT_EQ(excluded(feed.world(), 5), c.compared ? allBut({ 1, 11 }) : std::vector<int> {});
+    }
 }
 
 TEST_F(PlayerTypeAnalyzerTest, AnalysesOnlyFreeMovementAfterTheFirstCycleOfAMode)

@@ -3,6 +3,7 @@
 #define VORSK_GAME_TIME_H
 
 #include <cstdint>
+#include <limits>
 #include <ostream>
 
 namespace vorsk {
@@ -70,6 +71,15 @@ public:
 
     constexpr bool operator!=(const GameTime & rhs) const { return !(*this == rhs); }
 };
+
+/*!
+  Whether next is the count right after prev (of cycles, or of stopped steps). The largest
+  count has no successor: a server that sends it cannot make the clock wrap around.
+*/
+constexpr bool isNextStep(const std::int64_t prev, const std::int64_t next)
+{
+    return prev < std::numeric_limits<std::int64_t>::max() && next == prev + 1;
+}
 
 //! Written as "[cycle, stopped]" in every diagnostic that shows a time.
 inline std::ostream & operator<<(std::ostream & os, const GameTime & t)

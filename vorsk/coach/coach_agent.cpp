@@ -35,12 +35,6 @@ template <std::size_t N> bool startsWith(const char * msg, const char (&prefix)[
     return std::strncmp(msg, prefix, N - 1) == 0;
 }
 
-//! Whether next is the cycle right after prev, without overflowing at the extremes.
-bool isNextCycle(const std::int64_t prev, const std::int64_t next)
-{
-    return prev < std::numeric_limits<std::int64_t>::max() && next == prev + 1;
-}
-
 /*!
   A stream buffer writing into one string that keeps its capacity between uses, so that
   rendering a command costs no allocation once the longest command has been seen.
@@ -616,7 +610,7 @@ void CoachAgent::Impl::updateCurrentTime(const std::int64_t new_time, const bool
 
         dlog.addText(Logger::LEVEL_ANY, "CYCLE %ld-0 -------------------- return from cycle stop",
             static_cast<long>(new_time));
-        if (!isNextCycle(current_time_.cycle(), new_time)) {
+        if (!isNextStep(current_time_.cycle(), new_time)) {
             std::cerr << "coach: server cycle stopped mode:"
                       << " previous server time is incorrect?? " << current_time_ << " -> "
                       << new_time << std::endl;

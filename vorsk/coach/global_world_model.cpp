@@ -8,6 +8,7 @@
 #include <vorsk/common/server_param.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <limits>
 
@@ -27,6 +28,10 @@ bool isTeamSide(const SideID side)
     return side == LEFT || side == RIGHT;
 }
 
+//! Normal time longer than any cycle the server can send. No real length: it is no
+//! multiple of the ten cycles of a second.
+constexpr std::int64_t ENDLESS_NORMAL_TIME = std::numeric_limits<std::int64_t>::max();
+
 //! Cycles of normal time (both halves); 0 when the server runs without halves.
 std::int64_t normalTimeCycles()
 {
@@ -34,7 +39,13 @@ std::int64_t normalTimeCycles()
     if (SP.halfTime() <= 0 || SP.nrNormalHalfs() <= 0) {
         return 0;
     }
-    return static_cast<std::int64_t>(SP.halfTime()) * SP.nrNormalHalfs() * 10;
+    // Two ints multiply within 64 bits; the seconds-to-cycles factor may not.
+    std::int64_t cycles = 0;
+    if (__builtin_mul_overflow(
+            static_cast<std::int64_t>(SP.halfTime()) * SP.nrNormalHalfs(), 10, &cycles)) {
+        return ENDLESS_NORMAL_TIME;
+    }
+    return cycles;
 }
 
 //! Start of the reports that name this unit and line as "global_world_model:LINE".
@@ -156,10 +167,15 @@ void GlobalWorldModel::updateGameMode(const GameMode & mode, const GameTime & cu
     // that cycle; the allowance comes once.
     const std::int64_t normal_time = normalTimeCycles();
     const std::int64_t cycle = current.cycle();
-    if (cycle > 0 && normal_time > 0 && cycle % normal_time == 0
-        && cycle != M_freeform_allowance_cycle) {
+    if (cycle > 0 && normal_time > 0 && normal_time != ENDLESS_NORMAL_TIME
+        && cycle % normal_time == 0 && cycle != M_freeform_allowance_cycle) {
         std::cerr << ourTeamName() << " coach: " << current << " new freeform allowed" << std::endl;
-        M_freeform_allowed_count += ServerParam::i().coachSayCountMax();
+        // Many allowances of a huge count stay at the largest count instead of wrapping
+        // around into a negative, unlimited one.
+        M_freeform_allowed_count = static_cast<int>(
+            std::clamp<std::int64_t>(static_cast<std::int64_t>(M_freeform_allowed_count)
+                    + ServerParam::i().coachSayCountMax(),
+                std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         M_freeform_allowance_cycle = cycle;
     }
 }
@@ -167,8 +183,8 @@ void GlobalWorldModel::updateGameMode(const GameMode & mode, const GameTime & cu
 void GlobalWorldModel::updateAfterSeeGlobal(
     const GlobalVisualSensor & sensor, const GameTime & current)
 {
-    const bool next_cycle = current.cycle() == M_see_time.cycle() + 1;
-    const bool next_stopped = current.stopped() == M_see_time.stopped() + 1;
+    const bool next_cycle = isNextStep(M_see_time.cycle(), current.cycle());
+    const bool next_stopped = isNextStep(M_see_time.stopped(), current.stopped());
     const bool clock_restarted = current.cycle() == M_see_time.cycle() && M_see_time.stopped() > 0
         && current.stopped() == 0;
     if (!next_cycle && !next_stopped && !clock_restarted) {
@@ -480,11 +496,17 @@ bool GlobalWorldModel::canSendFreeform() const
     if (wait <= 0) {
         return false;
     }
-    const std::int64_t elapsed = M_time.cycle() - M_last_playon_start;
-    if (elapsed <= wait) {
+    if (M_time.cycle() < M_last_playon_start) {
+        return false; // the clock went back: no window is known to be open
+    }
+    // Unsigned, as the span between two extreme cycles exceeds a signed count.
+    const std::uint64_t elapsed = static_cast<std::uint64_t>(M_time.cycle())
+        - static_cast<std::uint64_t>(M_last_playon_start);
+    if (elapsed <= static_cast<std::uint64_t>(wait)) {
         return false;
     }
-    return elapsed % wait < SP.freeformSendPeriod();
+    return static_cast<std::int64_t>(elapsed % static_cast<std::uint64_t>(wait))
+        < SP.freeformSendPeriod();
 }
 
 bool GlobalWorldModel::canSubstitute(const int unum, const int type) const

@@ -146,8 +146,8 @@ void PlayerTypeAnalyzer::update()
     M_opponent_type_used_count.resize(n_types, 0);
 
     // Movement is only comparable between two consecutive pictures.
-    if (now.cycle() == M_updated_time.cycle() + 1
-        || now.stopped() == M_updated_time.stopped() + 1) {
+    if (isNextStep(M_updated_time.cycle(), now.cycle())
+        || isNextStep(M_updated_time.stopped(), now.stopped())) {
         M_updated_time = now;
         const PlayMode mode = M_world.gameMode().getServerPlayMode();
         if (mode == M_playmode) {
