@@ -260,8 +260,9 @@ void SampleCoach::doSubstituteTiredPlayers()
         return;
     }
 
+    // Cycles of a half times halves: two ints, so within 64 bits whatever the server says.
     const std::int64_t normal_time
-        = static_cast<std::int64_t>(sp.halfTime()) * sp.nrNormalHalfs() * 10;
+        = static_cast<std::int64_t>(sp.actualHalfTime()) * sp.nrNormalHalfs();
     if (world().time().cycle() < normal_time - TIRED_CHECK_BEFORE_END) {
         return;
     }

@@ -486,13 +486,15 @@ TEST_F(GlobalWorldModelTest, FreeformBudgetHoldsAtTheEndsOfTheRanges)
         EXPECT_EQ(feed.world().canSendFreeform(), w.open);
     }
 
-    // Normal time longer than any cycle: no cycle ends it, so none brings an allowance.
+    // Normal time longer than any cycle: no cycle ends it, so none brings an allowance. The
+    // first cycle is where the length's product would end if it wrapped around 64 bits.
     setServerParam("(half_time 2147483647)(nr_normal_halfs 2147483647)");
-    {
+    for (const std::int64_t cycle : { std::int64_t { 9223371993905102858 }, MAX_COUNT }) {
+        SCOPED_TRACE(cycle);
         WorldFeed feed;
         const int allowed = feed.world().freeformAllowedCount();
         testing::internal::CaptureStderr();
-        feed.mode("kick_in_l", GameTime(MAX_COUNT, 0));
+        feed.mode("kick_in_l", GameTime(cycle, 0));
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(feed.world().freeformAllowedCount(), allowed);
     }

@@ -355,6 +355,17 @@ TEST(SampleCoachTiredPlayers, ReplacedDuringStoppagesFromFiveHundredCyclesBefore
     EXPECT_EQ(m.s.sent(), Texts());
 }
 
+// A hostile server's normal time, longer than any cycle: its end is never near.
+TEST(SampleCoachTiredPlayers, NoneWhenNormalTimeIsBeyondAnyCycle)
+{
+    Match m({},
+        { { "(half_time 10)", "(half_time 1000000000)" },
+            { "(nr_normal_halfs 2)", "(nr_normal_halfs 1000000000)" } });
+    m.decide({ hearReferee(0, "kick_off_l"), seeGlobal(1) });
+    EXPECT_EQ(m.decide({ hearReferee(7, "free_kick_l"), seeGlobal(7), hearRecovery(7, 3, 0.5) }),
+        Texts());
+}
+
 TEST(SampleCoachTiredPlayers, NoneDuringPenaltiesOrWithoutTiredTeammates)
 {
     Match m({});
