@@ -89,39 +89,41 @@ inline std::vector<std::string> split(std::string_view text, const char separato
     }
 }
 
-//! One file per process in the temporary directory, rewritten for every input.
+/*!
+  One file of the given name in a private directory of its own, made once per process and
+  rewritten for every input. The directory is TMPDIR if set, otherwise memory-backed
+  /dev/shm where there is one, as a file is written for every input.
+*/
 class ScratchFile {
 private:
+    std::string M_dir;
     std::string M_path;
 
 public:
-    ScratchFile()
+    explicit ScratchFile(const std::string & name = "input")
     {
-        std::string templ = directory() + "/vorsk-fuzz-XXXXXX";
-        const int fd = ::mkstemp(&templ[0]);
-        if (fd < 0) {
-            std::perror("mkstemp");
+        const char * tmp = std::getenv("TMPDIR");
+        std::string templ = (tmp && *tmp                              ? std::string(tmp)
+                                    : ::access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                                      : "/tmp")
+            + "/vorsk-fuzz-XXXXXX";
+        if (!::mkdtemp(&templ[0])) {
+            std::perror("mkdtemp");
             std::abort();
         }
-        ::close(fd);
-        M_path = templ;
+        M_dir = templ;
+        M_path = M_dir + "/" + name;
     }
-    ~ScratchFile() { ::unlink(M_path.c_str()); }
+    ~ScratchFile()
+    {
+        ::unlink(M_path.c_str());
+        ::rmdir(M_dir.c_str());
+    }
     ScratchFile(const ScratchFile &) = delete;
     ScratchFile & operator=(const ScratchFile &) = delete;
 
+    const std::string & dir() const { return M_dir; }
     const std::string & path() const { return M_path; }
-
-    //! TMPDIR if set; otherwise memory-backed /dev/shm where there is one, as a file is
-    //! written for every input.
-    static std::string directory()
-    {
-        const char * dir = std::getenv("TMPDIR");
-        if (dir && *dir) {
-            return dir;
-        }
-        return ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    }
 
     void write(std::string_view content) const
     {
