@@ -2,33 +2,19 @@
 // audio memory.
 #include <vorsk/coach/coach_audio_sensor.h>
 #include <vorsk/common/audio_memory.h>
-#include <vorsk/common/say_message_parser.h>
 
 #include <support/say_parsers.h>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <cstdint>
 
 namespace {
-
-struct Hearing {
-    std::shared_ptr<vorsk::AudioMemory> memory = std::make_shared<vorsk::AudioMemory>();
-    vorsk::CoachAudioSensor sensor;
-
-    Hearing()
-    {
-        for (const auto & p : vorsk_test::allSayParsers(memory)) {
-            sensor.addParser(p);
-        }
-        sensor.setTeamName("Lefties");
-    }
-};
 
 // Recovery, stamina, ball and one teammate: a typical ten-character say message and more.
 void BM_HearPlayerMessage(benchmark::State & state)
 {
-    Hearing h;
+    vorsk_test::TeamHearing h;
     const char * const msg = "(hear 100 (p \"Lefties\" 4) \"r_s)b3kQx1T1a2b\")";
     std::int64_t cycle = 0;
     for (auto _ : state) {
@@ -42,7 +28,7 @@ BENCHMARK(BM_HearPlayerMessage);
 // The other team's message: read up to the team name and dropped.
 void BM_HearOpponentMessage(benchmark::State & state)
 {
-    Hearing h;
+    vorsk_test::TeamHearing h;
     const char * const msg = "(hear 100 (p \"Righties\" 4) \"r_s)b3kQx1T1a2b\")";
     for (auto _ : state) {
         h.sensor.parsePlayerMessage(msg, vorsk::GameTime(1, 0));

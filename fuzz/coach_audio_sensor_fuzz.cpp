@@ -5,38 +5,18 @@
 #include "fuzz_support.h"
 
 #include <vorsk/coach/coach_audio_sensor.h>
-#include <vorsk/common/audio_memory.h>
-#include <vorsk/common/say_message_parser.h>
 #include <vorsk/game_time.h>
 
 #include <support/say_parsers.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
-
-namespace {
-
-struct Hearing {
-    std::shared_ptr<vorsk::AudioMemory> memory = std::make_shared<vorsk::AudioMemory>();
-    vorsk::CoachAudioSensor sensor;
-
-    Hearing()
-    {
-        for (const auto & p : vorsk_test::allSayParsers(memory)) {
-            sensor.addParser(p);
-        }
-        sensor.setTeamName("Lefties");
-    }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t * data, std::size_t size)
 {
     vorsk_fuzz::quietStreams();
-    Hearing h;
+    vorsk_test::TeamHearing h;
     long cycle = 1;
     for (const std::string & line : vorsk_fuzz::split(vorsk_fuzz::asText(data, size), '\n')) {
         if (!line.empty() && line[0] == '#') {

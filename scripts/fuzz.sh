@@ -8,7 +8,10 @@
 #                                           committed seeds only (the test command's stage)
 #
 # TARGET is a name such as global_visual_sensor_fuzz (default: all of fuzz/*_fuzz.cpp).
-# FUZZ_JOBS=N runs N targets at the same time (default 1). The committed seeds in
+# FUZZ_JOBS=N runs N targets at the same time (default 1). FUZZ_TIMEOUT=S is the wall-clock
+# seconds one input may take before it counts as a hang (default 10); raise it when the
+# fuzzers run niced on a busy machine, where a quick input can wait long for the CPU, and
+# read the real slowest input in the log (stat::slowest_unit_time_sec). The committed seeds in
 # fuzz/corpus/TARGET are read, never written. A crash, leak, sanitizer report or time-out
 # leaves its input in build-fuzz/artifacts/ and makes the command fail; replay it with
 #   build-fuzz/bin/TARGET build-fuzz/artifacts/TARGET-crash-...
@@ -49,7 +52,7 @@ mkdir -p "$dir/artifacts" "$dir/logs"
 # One target; its log ends with libFuzzer's final statistics.
 run_one() {
   local t="$1" corpus
-  local -a opts=(-timeout=10 -print_final_stats=1 "-artifact_prefix=$dir/artifacts/$t-")
+  local -a opts=("-timeout=${FUZZ_TIMEOUT:-10}" -print_final_stats=1 "-artifact_prefix=$dir/artifacts/$t-")
   if [[ "$mode" == smoke ]]; then
     corpus="$dir/smoke/$t" # thrown away, so every smoke starts from the same seeds
     rm -rf "$corpus"

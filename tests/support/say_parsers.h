@@ -1,7 +1,8 @@
-// The twenty say-item parsers on one audio memory, for tests and benchmarks.
+// The twenty say-item parsers on one audio memory, for tests, benchmarks and fuzz targets.
 #ifndef VORSK_TESTS_SUPPORT_SAY_PARSERS_H
 #define VORSK_TESTS_SUPPORT_SAY_PARSERS_H
 
+#include <vorsk/coach/coach_audio_sensor.h>
 #include <vorsk/common/audio_memory.h>
 #include <vorsk/common/say_message_parser.h>
 
@@ -38,6 +39,20 @@ inline std::vector<std::shared_ptr<vorsk::SayMessageParser>> allSayParsers(
         std::make_shared<RecoveryMessageParser>(m),
     };
 }
+
+//! The audio sensor of the "Lefties" coach with every item parser on one audio memory.
+struct TeamHearing {
+    std::shared_ptr<vorsk::AudioMemory> memory = std::make_shared<vorsk::AudioMemory>();
+    vorsk::CoachAudioSensor sensor;
+
+    TeamHearing()
+    {
+        for (const auto & p : allSayParsers(memory)) {
+            sensor.addParser(p);
+        }
+        sensor.setTeamName("Lefties");
+    }
+};
 
 } // namespace vorsk_test
 
