@@ -3,6 +3,7 @@
 #include <vorsk/coach/coach_audio_sensor.h>
 #include <vorsk/coach/coach_command.h>
 #include <vorsk/coach/global_visual_sensor.h>
+#include <vorsk/coach/message_scanner.h>
 #include <vorsk/common/audio_memory.h>
 #include <vorsk/common/basic_client.h>
 #include <vorsk/common/logger.h>
@@ -583,9 +584,12 @@ void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_mse
 
 bool CoachAgent::Impl::analyzeCycle(const char * msg, const bool by_see_global)
 {
+    // Runs for every message of every cycle, so no formatted scan, which would first
+    // measure the whole view.
+    MessageScanner scan(msg);
     char id[16];
-    long cycle = 0;
-    if (std::sscanf(msg, "(%15s %ld ", id, &cycle) != 2) {
+    std::int64_t cycle = 0;
+    if (!scan.word("(") || !scan.token(id, sizeof(id) - 1) || !scan.integer(&cycle)) {
         std::cerr << config().teamName() << " coach:" << agent_.M_worldmodel.time()
                   << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
         return false;
@@ -705,9 +709,10 @@ void CoachAgent::Impl::analyzeHear(const char * msg)
         return;
     }
 
-    long cycle = 0;
+    MessageScanner scan(msg);
+    std::int64_t cycle = 0;
     char sender[128];
-    if (std::sscanf(msg, "(hear %ld %127s ", &cycle, sender) != 2) {
+    if (!scan.word("(hear") || !scan.integer(&cycle) || !scan.token(sender, sizeof(sender) - 1)) {
         prefix(std::cerr) << " Error. failed to parse audio sender. [" << msg << "]" << std::endl;
         return;
     }

@@ -1,5 +1,6 @@
 #include <vorsk/coach/coach_audio_sensor.h>
 
+#include <vorsk/coach/message_scanner.h>
 #include <vorsk/common/logger.h>
 #include <vorsk/common/say_message_parser.h>
 
@@ -13,84 +14,6 @@ namespace vorsk {
 namespace {
 
 const GameTime NOT_HEARD(-1, 0);
-
-bool is_space(const char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-/*!
-  Reads the head of a hear message the way a formatted scan would (white space in the
-  pattern matches any run of it, numbers may be signed, tokens end at white space), but
-  never beyond the terminator, and with numbers too large for their type saturated instead
-  of wrapped around.
-*/
-class Scanner {
-private:
-    const char * M_begin;
-    const char * M_pos;
-
-public:
-    explicit Scanner(const char * text)
-        : M_begin(text)
-        , M_pos(text)
-    {
-    }
-
-    std::size_t consumed() const { return static_cast<std::size_t>(M_pos - M_begin); }
-
-    void skipSpace()
-    {
-        while (is_space(*M_pos)) {
-            ++M_pos;
-        }
-    }
-
-    //! White space, then exactly these characters.
-    bool word(const char * w)
-    {
-        skipSpace();
-        for (; *w != '\0'; ++w, ++M_pos) {
-            if (*M_pos != *w) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    //! White space, an optional sign and at least one decimal digit.
-    bool integer(std::int64_t * value)
-    {
-        skipSpace();
-        const bool negative = *M_pos == '-';
-        if (*M_pos == '-' || *M_pos == '+') {
-            ++M_pos;
-        }
-        if (*M_pos < '0' || '9' < *M_pos) {
-            return false;
-        }
-        constexpr std::int64_t LIMIT = std::numeric_limits<std::int64_t>::max();
-        std::int64_t v = 0;
-        for (; '0' <= *M_pos && *M_pos <= '9'; ++M_pos) {
-            const int d = *M_pos - '0';
-            v = v > (LIMIT - d) / 10 ? LIMIT : v * 10 + d;
-        }
-        *value = negative ? -v : v;
-        return true;
-    }
-
-    //! White space, then 1..width characters up to the next white space, into buf[width + 1].
-    bool token(char * buf, const std::size_t width)
-    {
-        skipSpace();
-        std::size_t n = 0;
-        while (n < width && *M_pos != '\0' && !is_space(*M_pos)) {
-            buf[n++] = *M_pos++;
-        }
-        buf[n] = '\0';
-        return n > 0;
-    }
-};
 
 int saturated_int(const std::int64_t v)
 {
@@ -116,7 +39,7 @@ struct PlayerSender {
 //! How many of time, kind, team and number were read.
 int scan_player_sender(const char * msg, PlayerSender * sender)
 {
-    Scanner scan(msg);
+    MessageScanner scan(msg);
     if (!scan.word("(") || !scan.word("hear") || !scan.integer(&sender->time_)) {
         return 0;
     }
@@ -295,7 +218,7 @@ void CoachAudioSensor::parseTeammateMessage(const HearMessage & message)
 
 void CoachAudioSensor::parseTrainerMessage(const char * msg, const GameTime & current)
 {
-    Scanner scan(msg);
+    MessageScanner scan(msg);
     std::int64_t time = 0;
     char sender[32];
     if (!scan.word("(") || !scan.word("hear") || !scan.integer(&time)
