@@ -2,50 +2,23 @@
 // bookkept and the opponents' types analysed against all 18 real types.
 #include <vorsk/coach/global_visual_sensor.h>
 #include <vorsk/coach/global_world_model.h>
-#include <vorsk/common/player_param.h>
-#include <vorsk/common/player_type.h>
-#include <vorsk/common/server_param.h>
 #include <vorsk/game_mode.h>
+
+#include <support/fixture_lines.h>
+#include <support/real_server_params.h>
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
-#include <vector>
 
 namespace {
 
-std::vector<std::string> realLines(const char * file)
-{
-    std::ifstream in(std::string(VORSK_TEST_DATA_DIR) + "/real-server/" + file);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-//! The real server's parameters and its 18 types, once per process.
-bool setUpRealServer()
-{
-    for (const std::string & line : realLines("init-and-params.txt")) {
-        if (line.rfind("(server_param ", 0) == 0) {
-            vorsk::ServerParam::instance().parse(line.c_str(), 14.0);
-        } else if (line.rfind("(player_param ", 0) == 0) {
-            vorsk::PlayerParam::instance().parse(line.c_str(), 14.0);
-        } else if (line.rfind("(player_type ", 0) == 0) {
-            vorsk::PlayerTypeSet::instance().insert(vorsk::PlayerType(line.c_str(), 14.0));
-        }
-    }
-    return vorsk::PlayerTypeSet::i().playerTypeMap().size() == 18;
-}
-
 void BM_WorldModelCycle(benchmark::State & state)
 {
-    static const bool ready = setUpRealServer();
+    const vorsk_test::RealServerParams real_params;
+    const bool ready = real_params.typeSetHoldsThem();
     std::string view;
-    for (const std::string & line : realLines("see_global-samples.txt")) {
+    for (const std::string & line : vorsk_test::realServerLines("see_global-samples.txt")) {
         if (line.find("((p \"Righties\" 11)") != std::string::npos) {
             view = line; // a full field
             break;

@@ -10,16 +10,23 @@
 #include <vorsk/common/basic_client.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/server_param.h>
+#include <vorsk/gz/gzcompressor.h>
 
 #include <support/fixture_lines.h>
+#include <support/match_feed.h>
+#include <support/null_streams.h>
 #include <support/param_guard.h>
+#include <support/real_server_params.h>
 #include <support/udp_peer.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -41,6 +48,10 @@ protected:
 class CountedSampleCoach : public SampleCoach {
 public:
     int decisions = 0;
+
+    //! Each test plays a match of its own, with its own first substitution.
+    CountedSampleCoach() { S_first_substituted = false; }
+
     using vorsk::CoachAgent::handleMessage;
     using vorsk::CoachAgent::handleStart;
 
@@ -53,12 +64,6 @@ protected:
         ++decisions;
         SampleCoach::actionImpl();
     }
-};
-
-//! Swallows what the coach prints while it is measured, without any buffer to grow.
-class NullBuffer : public std::streambuf {
-protected:
-    int overflow(const int c) override { return traits_type::not_eof(c); }
 };
 
 std::string datagram(const std::string & text)
@@ -119,11 +124,13 @@ public:
     std::vector<std::string> commands;
 
     //! Registers and receives the parameters, then whatever `setup` holds.
-    void start(const std::vector<std::string> & setup)
+    void start(
+        const std::vector<std::string> & setup, const std::vector<std::string> & options = {})
     {
         ASSERT_TRUE(server.ok());
-        const std::vector<std::string> args = { "coach", "--host", "127.0.0.1", "--port",
+        std::vector<std::string> args = { "coach", "--host", "127.0.0.1", "--port",
             std::to_string(server.port()), "-t", "Lefties" };
+        args.insert(args.end(), options.begin(), options.end());
         std::vector<const char *> argv;
         for (const std::string & a : args) {
             argv.push_back(a.c_str());
@@ -149,11 +156,24 @@ public:
         server.drain();
     }
 
+    //! Answers the coach's request: from now on both directions are deflated.
+    void agreeCompression(const int level)
+    {
+        ASSERT_TRUE(server.sendText("(ok compression " + std::to_string(level) + ")"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        coach.handleMessage();
+        ASSERT_EQ(client.compressionLevel(), level);
+        M_deflater = std::make_unique<vorsk::GZCompressor>(level);
+    }
+
     //! One cycle; the heap allocations made while the coach handled it.
     std::size_t cycle(const std::vector<std::string> & datagrams)
     {
         for (const std::string & d : datagrams) {
-            if (!server.sendRaw(d)) {
+            if (M_deflater) {
+                M_deflater->compress(d.data(), static_cast<int>(d.size()), M_packed);
+            }
+            if (!server.sendRaw(M_deflater ? M_packed : d)) {
                 ++failures;
             }
         }
@@ -166,14 +186,24 @@ public:
     }
 
 private:
+    std::unique_ptr<vorsk::GZCompressor> M_deflater;
+    vorsk::GZDecompressor M_inflater;
+    std::string M_packed;
+
     void readUntilDone()
     {
         while (true) {
-            const std::optional<std::string> text = server.receiveText(1000);
+            std::optional<std::string> text = server.receive(1000);
             if (!text) {
                 ++failures;
                 return;
             }
+            if (M_deflater) {
+                std::string plain;
+                M_inflater.decompress(text->data(), static_cast<int>(text->size()), plain);
+                *text = plain;
+            }
+            text->resize(std::strlen(text->c_str()));
             if (*text == "(done)") {
                 return;
             }
@@ -236,7 +266,7 @@ TEST(CoachCycleAllocations, TeamCoachDecidesWithoutAllocatingOnceWarmedUp)
     // change, so each stoppage asks for the same three again.
     const std::string tired = std::string("r") + vorsk::AudioCodec::i().encodePercentageToChar(0.5);
     const std::string fresh = std::string("r") + vorsk::AudioCodec::i().encodePercentageToChar(1.0);
-    NullBuffer null_buffer;
+    vorsk_test::NullBuffer null_buffer;
     std::streambuf * const saved_out = std::cout.rdbuf(&null_buffer);
     std::streambuf * const saved_err = std::cerr.rdbuf(&null_buffer);
 
@@ -287,4 +317,63 @@ TEST(CoachCycleAllocations, TeamCoachDecidesWithoutAllocatingOnceWarmedUp)
     ASSERT_GT(stoppages, 10u);
     EXPECT_EQ(countStartingWith(measured, "(change_player_type "), 3 * stoppages);
     EXPECT_EQ(countStartingWith(measured, "(say (freeform \"(player_types "), stoppages);
+}
+
+TEST(CoachCycleAllocations, TeamCoachThroughACompressedSimulatedMatch)
+{
+    // A whole short match as the server plays it, everything deflated both ways: players
+    // moving by their types, several say items per message, set plays, every command
+    // answered as the server answers it. The captured parameters make each half 100 cycles
+    // long, so every stoppage is late enough to replace the players who tire at cycle 50.
+    vorsk_test::RealServerParams real_params; // the simulator moves the players by these
+    vorsk_test::MatchFeed feed(real_params.types(), 5, 10, 50);
+    Rig<CountedSampleCoach> rig;
+    rig.start({}, { "--compression", "1" });
+    rig.agreeCompression(1);
+
+    // Warmed up once kick-off is past and the first opponents' types are told.
+    const std::int64_t warm_up = vorsk_test::MatchFeed::BEFORE_KICK_OFF_STEPS + 40;
+    std::size_t allocations = 0;
+    std::size_t measured_from = 0;
+    std::vector<std::string> step;
+    std::vector<std::string> datagrams;
+    std::size_t answered = 0;
+    vorsk_test::NullBuffer null_buffer;
+    std::streambuf * const saved_out = std::cout.rdbuf(&null_buffer);
+    std::streambuf * const saved_err = std::cerr.rdbuf(&null_buffer);
+    for (std::int64_t k = 0; feed.next(step); ++k) {
+        datagrams.clear();
+        for (; answered < rig.commands.size(); ++answered) {
+            const std::string & command = rig.commands[answered];
+            if (command.rfind("(change_player_type ", 0) == 0) {
+                datagrams.push_back(datagram(command));
+                datagrams.push_back(datagram("(ok " + command.substr(1)));
+            } else if (command.rfind("(say ", 0) == 0) {
+                datagrams.push_back(datagram("(ok say)"));
+            }
+        }
+        for (const std::string & message : step) {
+            datagrams.push_back(datagram(message));
+        }
+        if (k == warm_up) {
+            measured_from = rig.commands.size();
+        }
+        const std::size_t used = rig.cycle(datagrams);
+        if (k >= warm_up) {
+            allocations += used;
+        }
+    }
+    std::cout.rdbuf(saved_out);
+    std::cerr.rdbuf(saved_err);
+
+    EXPECT_EQ(rig.failures, 0);
+    EXPECT_EQ(rig.coach.decisions, feed.steps());
+    EXPECT_EQ(allocations, 0u);
+    // The coach did its work: eleven changes before kick-off, the three tired players
+    // replaced while measured, and the opponents' types told.
+    const std::vector<std::string> measured(
+        rig.commands.begin() + static_cast<long>(measured_from), rig.commands.end());
+    EXPECT_EQ(countStartingWith(rig.commands, "(change_player_type "), 14u);
+    EXPECT_EQ(countStartingWith(measured, "(change_player_type "), 3u);
+    EXPECT_GE(countStartingWith(measured, "(say (freeform \"(player_types "), 1u);
 }
