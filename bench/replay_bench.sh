@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Replay benchmark: records a full-length match of the coach against the stand-in server
 # (two halves of 3000 cycles in synchronous mode, a global view every cycle, every player's
-# say message every cycle, referee announcements, substitutions on both sides) with the
-# offline client log on, then replays that log offline and reports wall time and peak
-# resident memory of each replay.
+# say message every cycle, referee announcements, substitutions on both sides, the logo
+# uploaded before kick-off) with the offline client log on, then replays that log offline
+# and reports wall time and peak resident memory of each replay.
 #
 #   bench/replay_bench.sh [--build DIR] [--work DIR] [--runs N] [--record]
 #
@@ -55,7 +55,7 @@ if [ "$record" = 1 ] || [ ! -s "$log" ] || [ ! -s "$match/coach.out" ]; then
     rm -rf "$match"
     if ! python3 "$root/tools/standin_server/run_match.py" --scenario replay_long \
         --coach "$coach" --out "$match" --timeout 900 --summary \
-        -- --team_name "$team" --offline_logging --log_dir "$match"; then
+        -- --use_team_graphic on --offline_logging --log_dir "$match"; then
         echo "replay_bench: the match did not end cleanly (see $match)" >&2
         exit 1
     fi
@@ -68,7 +68,9 @@ echo "  $(wc -l <"$log") lines, $(wc -c <"$log") bytes:" \
     "$(grep -c '^(hear [0-9]* referee ' "$log") referee messages," \
     "$(grep -c '^(think)' "$log") think"
 
-replay=("$coach" --offline_client_mode --team_name "$team" --log_dir "$match")
+# The replay runs with the options of the match, so that it decides the same.
+replay=("$coach" --offline_client_mode --team_name "$team" --use_team_graphic on
+    --log_dir "$match")
 "${replay[@]}" >"$work/replay.out" 2>"$work/replay.err"
 if ! diff -q "$match/coach.out" "$work/replay.out" >/dev/null; then
     echo "replay_bench: the replay printed other lines than the match:" >&2
