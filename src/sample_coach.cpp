@@ -260,9 +260,7 @@ void SampleCoach::doSubstituteTiredPlayers()
         return;
     }
 
-    // Cycles of a half times halves: two ints, so within 64 bits whatever the server says.
-    const std::int64_t normal_time
-        = static_cast<std::int64_t>(sp.actualHalfTime()) * sp.nrNormalHalfs();
+    const std::int64_t normal_time = sp.normalTimeCycles();
     if (world().time().cycle() < normal_time - TIRED_CHECK_BEFORE_END) {
         return;
     }

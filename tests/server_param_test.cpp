@@ -329,6 +329,33 @@ TEST(ServerParamTest, HalfTimeInCyclesNeverOverflows)
     }
 }
 
+// Normal time in cycles: none without halves, the largest int64 once it is beyond any cycle.
+TEST(ServerParamTest, NormalTimeInCycles)
+{
+    Guard guard(ServerParam::instance());
+    constexpr std::int64_t ENDLESS = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        const char * msg;
+        std::int64_t cycles;
+    } cases[] = {
+        { "(server_param (half_time 300)(nr_normal_halfs 2))", 6000 },
+        { "(server_param (half_time 0)(nr_normal_halfs 2))", 0 },
+        { "(server_param (half_time -1)(nr_normal_halfs -2))", 0 },
+        { "(server_param (half_time 300)(nr_normal_halfs 0))", 0 },
+        { "(server_param (half_time 2147483647)(nr_normal_halfs 1))", 21474836470 },
+        { "(server_param (half_time 2147483647)(nr_normal_halfs 429496729))",
+            std::int64_t { 2147483647 } * 429496729 * 10 },
+        { "(server_param (half_time 2147483647)(nr_normal_halfs 429496730))", ENDLESS },
+        { "(server_param (half_time 2147483647)(nr_normal_halfs 2147483647))", ENDLESS },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.msg);
+        std::string err;
+        EXPECT_TRUE(parseCaptured(c.msg, 14.0, &err));
+        EXPECT_EQ(ServerParam::i().normalTimeCycles(), c.cycles);
+    }
+}
+
 TEST(ServerParamTest, DerivedValuesAreRecomputedAfterEveryMessage)
 {
     Guard guard(ServerParam::instance());

@@ -28,26 +28,6 @@ bool isTeamSide(const SideID side)
     return side == LEFT || side == RIGHT;
 }
 
-//! Normal time longer than any cycle the server can send. No real length: it is no
-//! multiple of the ten cycles of a second.
-constexpr std::int64_t ENDLESS_NORMAL_TIME = std::numeric_limits<std::int64_t>::max();
-
-//! Cycles of normal time (both halves); 0 when the server runs without halves.
-std::int64_t normalTimeCycles()
-{
-    const ServerParam & SP = ServerParam::i();
-    if (SP.halfTime() <= 0 || SP.nrNormalHalfs() <= 0) {
-        return 0;
-    }
-    // Two ints multiply within 64 bits; the seconds-to-cycles factor may not.
-    std::int64_t cycles = 0;
-    if (__builtin_mul_overflow(
-            static_cast<std::int64_t>(SP.halfTime()) * SP.nrNormalHalfs(), 10, &cycles)) {
-        return ENDLESS_NORMAL_TIME;
-    }
-    return cycles;
-}
-
 //! Start of the reports that name this unit and line as "global_world_model:LINE".
 std::ostream & errorAt(const int line)
 {
@@ -165,9 +145,11 @@ void GlobalWorldModel::updateGameMode(const GameMode & mode, const GameTime & cu
     // At the end of normal time (and of every extra period of the same length) the server
     // grants a new allowance of free-form messages. Several play modes can be announced in
     // that cycle; the allowance comes once.
-    const std::int64_t normal_time = normalTimeCycles();
+    // A normal time past any cycle (saturated at the largest int64) is no multiple of ten
+    // cycles, so no real length: it never ends.
+    const std::int64_t normal_time = ServerParam::i().normalTimeCycles();
     const std::int64_t cycle = current.cycle();
-    if (cycle > 0 && normal_time > 0 && normal_time != ENDLESS_NORMAL_TIME
+    if (cycle > 0 && normal_time > 0 && normal_time != std::numeric_limits<std::int64_t>::max()
         && cycle % normal_time == 0 && cycle != M_freeform_allowance_cycle) {
         std::cerr << ourTeamName() << " coach: " << current << " new freeform allowed" << std::endl;
         // Many allowances of a huge count stay at the largest count instead of wrapping
@@ -299,7 +281,7 @@ void GlobalWorldModel::updateTeammateStamina()
 {
     const ServerParam & SP = ServerParam::i();
 
-    if (M_time.cycle() < normalTimeCycles() && M_game_mode.type() == GameMode::BeforeKickOff) {
+    if (M_time.cycle() < SP.normalTimeCycles() && M_game_mode.type() == GameMode::BeforeKickOff) {
         // Everybody rests before a kick-off of normal time.
         for (const GlobalPlayerObject * p : M_players) {
             slotOf(p).setRecovery(SP.recoverInit());

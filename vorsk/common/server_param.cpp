@@ -573,6 +573,20 @@ int ServerParam::actualHalfTime() const
         cycles, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+std::int64_t ServerParam::normalTimeCycles() const
+{
+    if (M_half_time <= 0 || M_nr_normal_halfs <= 0) {
+        return 0;
+    }
+    // Two ints multiply within 64 bits; the seconds-to-cycles factor may not.
+    std::int64_t cycles = 0;
+    if (__builtin_mul_overflow(
+            static_cast<std::int64_t>(M_half_time) * M_nr_normal_halfs, 10, &cycles)) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    return cycles;
+}
+
 double ServerParam::normalizeDashPower(const double power) const
 {
     return std::max(M_min_dash_power, std::min(M_max_dash_power, power));

@@ -3,6 +3,7 @@
 #ifndef VORSK_COMMON_SERVER_PARAM_H
 #define VORSK_COMMON_SERVER_PARAM_H
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -519,6 +520,9 @@ public:
     // Auxiliary computations
     //! The half time in cycles; a half time too long for an int in cycles gives the int's limit.
     int actualHalfTime() const;
+    //! Cycles of normal time (every normal half); 0 when the server plays without halves. A
+    //! length past any cycle saturates at the largest int64, which no cycle reaches.
+    std::int64_t normalTimeCycles() const;
     static constexpr double pitchHalfLength() { return 0.5 * DEFAULT_PITCH_LENGTH; }
     static constexpr double pitchHalfWidth() { return 0.5 * DEFAULT_PITCH_WIDTH; }
     double goalHalfWidth() const { return 0.5 * M_goal_width; }
