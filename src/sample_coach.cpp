@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 using vorsk::dlog;
 using vorsk::Logger;
@@ -28,20 +29,12 @@ using vorsk::ServerParam;
 
 namespace {
 
-//! Real top speeds closer than this count as equal when ordering types.
-constexpr double SPEED_TIE = 0.005;
-//! The choice looks this far below the top speed for quicker acceleration.
-constexpr double SPEED_WINDOW = 0.01;
-//! More cycles to top speed than any type needs.
-constexpr int CYCLE_SEARCH_START = 100;
 //! Stopped cycles to wait before kick-off, so that every player has connected.
 constexpr std::int64_t FIRST_SUBSTITUTION_WAIT = 10;
 //! Tired players are replaced from this many cycles before the end of normal time on.
 constexpr std::int64_t TIRED_CHECK_BEFORE_END = 500;
 //! A heard recovery this far below its initial value means a tired player.
 constexpr double RECOVERY_MARGIN = 0.002;
-//! Extra uses of the default type when the server allows it without limit.
-constexpr int MULT_DEFAULT_TYPE_EXTRA = 12;
 //! From this protocol version on the goalie is given the default type explicitly.
 constexpr double GOALIE_DEFAULT_TYPE_VERSION = 14.0;
 
@@ -53,32 +46,24 @@ constexpr int FIRST_SUBSTITUTION_ORDER[] = { 11, 2, 3, 10, 9, 6, 4, 5, 7, 8 };
 
 //! Room for "(player_types " and eleven "(unum type)" groups.
 constexpr std::size_t FREEFORM_TEXT_RESERVE = 256;
-//! Room for the candidates of any usual server (18 types, the default type without limit),
-//! so that the first late check for tired players need not allocate either.
-constexpr std::size_t CANDIDATES_RESERVE = 64;
+//! Types the set lacks are named one by one up to this many, the rest counted.
+constexpr int MISSING_TYPES_NAMED = 3;
 
-/*!
-  A stable insertion sort. The ordering of types is not transitive (speeds within the tie
-  tolerance of each other chain), which the library's sorts do not allow; this one stays
-  within the range whatever the comparison says, and it allocates nothing.
-*/
-template <typename It, typename Cmp> void insertionSort(It first, It last, Cmp cmp)
+bool isValidUnum(const int unum)
 {
-    for (It i = first; i != last; ++i) {
-        for (It j = i; j != first && cmp(*j, *(j - 1)); --j) {
-            std::iter_swap(j, j - 1);
-        }
-    }
+    return 1 <= unum && unum <= vorsk::MAX_PLAYER;
+}
+
+std::size_t indexOf(const int unum)
+{
+    return static_cast<std::size_t>(unum - 1);
 }
 
 } // namespace
 
 bool RealSpeedMaxCmp::operator()(const PlayerType * a, const PlayerType * b) const
 {
-    if (std::fabs(a->realSpeedMax() - b->realSpeedMax()) < SPEED_TIE) {
-        return a->cyclesToReachMaxSpeed() < b->cyclesToReachMaxSpeed();
-    }
-    return a->realSpeedMax() > b->realSpeedMax();
+    return vorsk::SubstitutionPlanner::fasterThan(*a, *b);
 }
 
 bool SampleCoach::S_first_substituted = false;
@@ -94,8 +79,10 @@ SampleCoach::SampleCoach()
 
     M_opponent_player_types.fill(vorsk::Hetero_Default);
     M_freeform_text.reserve(FREEFORM_TEXT_RESERVE);
-    M_candidates.reserve(CANDIDATES_RESERVE);
     M_tired_unums.reserve(vorsk::MAX_PLAYER);
+    M_requested_types.fill(vorsk::Hetero_Unknown);
+    M_retry_types.fill(vorsk::Hetero_Unknown);
+    M_broadcast_pending = false;
 }
 
 SampleCoach::~SampleCoach() = default;
@@ -180,6 +167,9 @@ void SampleCoach::doSubstitute()
         }
         return;
     }
+    if (S_first_substituted && !world().kickedOff()) {
+        repairFirstSubstitution();
+    }
 
     const vorsk::GameMode & mode = world().gameMode();
     if (cycle > 0 && mode.type() != vorsk::GameMode::PlayOn && !mode.isPenaltyKickMode()) {
@@ -198,11 +188,7 @@ void SampleCoach::doFirstSubstitute()
     }
 
     // The goalie keeps one use of the default type, whichever protocol told the server.
-    const auto default_type = std::find_if(M_candidates.begin(), M_candidates.end(),
-        [](const PlayerType * t) { return t->id() == vorsk::Hetero_Default; });
-    if (default_type != M_candidates.end()) {
-        M_candidates.erase(default_type);
-    }
+    M_planner.removeCandidate(vorsk::Hetero_Default);
 
     for (const int unum : FIRST_SUBSTITUTION_ORDER) {
         if (!world().teammate(unum)) {
@@ -213,30 +199,93 @@ void SampleCoach::doFirstSubstitute()
                 "sample_coach: teammate %d does not exist. skip first substitution.", unum);
             continue;
         }
-        const int type = getFastestType(M_candidates);
+        const int type = M_planner.takeFastest();
         if (type != vorsk::Hetero_Unknown) {
             substituteTo(unum, type);
         }
     }
 }
 
-void SampleCoach::fillFirstCandidates()
+void SampleCoach::repairFirstSubstitution()
 {
-    const PlayerParam & pp = PlayerParam::i();
-    M_candidates.clear();
-    for (int id = 0; id < pp.playerTypes(); ++id) {
-        const PlayerType * type = PlayerTypeSet::i().get(id);
-        if (!type) {
-            std::cerr << M_config.teamName() << " coach: "
-                      << " could not get the player type " << id << '\n';
+    bool planned = false;
+    for (int unum = 1; unum <= vorsk::MAX_PLAYER; ++unum) {
+        int & retry = M_retry_types[indexOf(unum)];
+        if (retry == vorsk::Hetero_Unknown || isSubstitutionWaiting(unum)) {
             continue;
         }
-        if (id == vorsk::Hetero_Default && pp.allowMultDefaultType()) {
-            M_candidates.insert(M_candidates.end(), MULT_DEFAULT_TYPE_EXTRA, type);
+        if (retry == REPLAN) {
+            // The type was refused as used up: the next fastest of what is left.
+            if (!planned) {
+                fillAvailableCandidates();
+                planned = true;
+            }
+            retry = M_planner.takeFastest();
+            if (retry == vorsk::Hetero_Unknown) {
+                continue;
+            }
         }
-        M_candidates.insert(
-            M_candidates.end(), static_cast<std::size_t>(std::max(0, pp.ptMax())), type);
-        printTypeRow(*type);
+        // A change that got no answer is asked for again: before kick-off a repeated change
+        // costs nothing, and one the server made already is refused as used up.
+        const int type = retry;
+        retry = vorsk::Hetero_Unknown;
+        substituteTo(unum, type);
+    }
+}
+
+void SampleCoach::handleReply(const vorsk::CommandReply & reply)
+{
+    if (reply.isCommand("say")) {
+        if (reply.command_.find("(player_types ") != std::string_view::npos) {
+            M_broadcast_pending = !reply.accepted();
+        }
+        return;
+    }
+    if (!reply.isCommand("change_player_type") || !isValidUnum(reply.unum_)) {
+        return;
+    }
+    M_requested_types[indexOf(reply.unum_)] = vorsk::Hetero_Unknown;
+    if (world().kickedOff()) {
+        // Later changes are planned afresh at every stoppage.
+        return;
+    }
+    if (reply.lost()) {
+        M_retry_types[indexOf(reply.unum_)] = reply.type_;
+    } else if (reply.reason_ == "no_left_of_that_type") {
+        M_retry_types[indexOf(reply.unum_)] = REPLAN;
+    }
+}
+
+void SampleCoach::fillFirstCandidates()
+{
+    const PlayerTypeSet::PlayerTypeMap & types = PlayerTypeSet::i().playerTypeMap();
+    M_planner.firstCandidates();
+    reportMissingTypes(" could not get the player type ");
+    for (const auto & entry : types) {
+        if (0 <= entry.first && entry.first < PlayerParam::i().playerTypes()) {
+            printTypeRow(entry.second);
+        }
+    }
+}
+
+void SampleCoach::reportMissingTypes(const char * what) const
+{
+    // A hostile count of types must not make a line per id.
+    const int missing = M_planner.missingTypes();
+    if (missing == 0) {
+        return;
+    }
+    const PlayerTypeSet::PlayerTypeMap & types = PlayerTypeSet::i().playerTypeMap();
+    int named = 0;
+    for (int id = 0; id < PlayerParam::i().playerTypes() && named < MISSING_TYPES_NAMED; ++id) {
+        if (types.count(id) == 0) {
+            std::cerr << M_config.teamName() << " coach: " << what << id << '\n';
+            ++named;
+        }
+    }
+    if (missing > named) {
+        std::cerr << M_config.teamName() << " coach: " << what << "... and " << missing - named
+                  << " more\n";
     }
 }
 
@@ -255,7 +304,11 @@ void SampleCoach::doSubstituteTiredPlayers()
     const ServerParam & sp = ServerParam::i();
     const int subs_max = PlayerParam::i().subsMax();
 
+    // Changes asked for and not yet answered count too: they may well be made.
     int substitute_count = world().ourSubstituteCount();
+    for (const int requested : M_requested_types) {
+        substitute_count += requested != vorsk::Hetero_Unknown ? 1 : 0;
+    }
     if (substitute_count >= subs_max) {
         return;
     }
@@ -273,7 +326,10 @@ void SampleCoach::doSubstituteTiredPlayers()
 
     fillAvailableCandidates();
     for (const int unum : M_tired_unums) {
-        const int type = getFastestType(M_candidates);
+        if (isSubstitutionWaiting(unum)) {
+            continue;
+        }
+        const int type = M_planner.takeFastest();
         if (type == vorsk::Hetero_Unknown) {
             continue;
         }
@@ -299,53 +355,24 @@ bool SampleCoach::collectTiredTeammates()
 
 void SampleCoach::fillAvailableCandidates()
 {
-    M_candidates.clear();
-    for (const int id : world().availablePlayerTypeId()) {
-        const PlayerType * type = PlayerTypeSet::i().get(id);
-        if (!type) {
-            std::cerr << M_config.teamName() << " coach: " << world().time()
-                      << " : Could not get player type. id=" << id << std::endl;
-            continue;
+    M_planner.availableCandidates(world());
+    if (M_planner.missingTypes() > 0) {
+        std::ostringstream what;
+        what << world().time() << " : Could not get player type. id=";
+        reportMissingTypes(what.str().c_str());
+    }
+    // A type asked for and not yet answered is as good as given.
+    for (const int requested : M_requested_types) {
+        if (requested != vorsk::Hetero_Unknown) {
+            M_planner.removeCandidate(requested);
         }
-        M_candidates.push_back(type);
     }
 }
 
 int SampleCoach::getFastestType(PlayerTypePtrCont & candidates)
 {
-    if (candidates.empty()) {
-        return vorsk::Hetero_Unknown;
-    }
-
-    insertionSort(candidates.begin(), candidates.end(), RealSpeedMaxCmp());
-
-    PlayerTypePtrCont::iterator selected = candidates.end();
-    double max_speed = 0.0;
-    int min_cycle = CYCLE_SEARCH_START;
-    for (PlayerTypePtrCont::iterator it = candidates.begin(); it != candidates.end(); ++it) {
-        const PlayerType & t = **it;
-        if (t.cyclesToReachMaxSpeed() < min_cycle) {
-            selected = it;
-            max_speed = t.realSpeedMax();
-            min_cycle = t.cyclesToReachMaxSpeed();
-        } else if (t.cyclesToReachMaxSpeed() == min_cycle && selected != candidates.end()
-            && t.getOneStepStaminaComsumption() < (*selected)->getOneStepStaminaComsumption()) {
-            selected = it;
-            max_speed = t.realSpeedMax();
-        }
-
-        const PlayerTypePtrCont::iterator next = it + 1;
-        if (next == candidates.end() || (*next)->realSpeedMax() < max_speed - SPEED_WINDOW) {
-            break;
-        }
-    }
-
-    if (selected == candidates.end()) {
-        return vorsk::Hetero_Unknown;
-    }
-    const int id = (*selected)->id();
-    candidates.erase(selected);
-    return id;
+    PlayerTypePtrCont scratch;
+    return vorsk::SubstitutionPlanner::takeFastest(candidates, scratch);
 }
 
 void SampleCoach::substituteTo(const int unum, const int type)
@@ -363,7 +390,10 @@ void SampleCoach::substituteTo(const int unum, const int type)
         return;
     }
 
-    doChangePlayerType(unum, type);
+    if (!doChangePlayerType(unum, type)) {
+        return;
+    }
+    M_requested_types[indexOf(unum)] = type;
     std::cout << M_config.teamName() << " coach: "
               << "change player " << unum << " to type " << type << std::endl;
 }
@@ -375,13 +405,19 @@ void SampleCoach::sayPlayerTypes()
     if (!M_config.useFreeform() || !world().canSendFreeform()) {
         return;
     }
-    if (!takeOpponentTypes()) {
+    // A broadcast the server refused or did not answer goes again at the next chance, so
+    // that the players learn the types even if nothing new is found for a long time.
+    const bool news = takeOpponentTypes();
+    if (!news && !M_broadcast_pending) {
         return;
     }
 
     buildPlayerTypesText();
-    // A refused message is reported by the command; it goes again with the next news.
-    doSayFreeform(M_freeform_text);
+    if (!doSayFreeform(M_freeform_text)) {
+        M_broadcast_pending = true;
+        return;
+    }
+    M_broadcast_pending = false;
     std::cout << M_config.teamName() << " coach: " << world().time() << " sent freeform "
               << M_freeform_text << std::endl;
 }

@@ -3,6 +3,7 @@
 #define SAMPLE_COACH_H
 
 #include <vorsk/coach/coach_agent.h>
+#include <vorsk/coach/substitution_planner.h>
 #include <vorsk/common/team_graphic.h>
 #include <vorsk/types.h>
 
@@ -32,13 +33,17 @@ struct RealSpeedMaxCmp {
   type each opponent uses whenever the analysis has learnt something new, and uploads the
   team logo before kick-off until the server has acknowledged every tile.
 
+  It learns from the server's answers: a type refused as used up is replaced by the next
+  candidate, a change or a broadcast that got no answer or was refused for the play mode is
+  tried again at the next chance, never again in the same situation.
+
   Once warmed up, a decision allocates nothing while logging is off: the candidate list,
   the list of tired players and the broadcast text keep their buffers.
 */
 class SampleCoach : public vorsk::CoachAgent {
 public:
     //! One entry per remaining allowed use of a type; the pointers are into the type set.
-    using PlayerTypePtrCont = std::vector<const vorsk::PlayerType *>;
+    using PlayerTypePtrCont = vorsk::SubstitutionPlanner::TypeList;
 
     SampleCoach();
     ~SampleCoach() override;
@@ -63,6 +68,8 @@ protected:
     void handleServerParam() override { }
     void handlePlayerParam() override { }
     void handlePlayerType() override { }
+    //! Notes what a change or a broadcast became, for the next decision.
+    void handleReply(const vorsk::CommandReply & reply) override;
 
     //! Chooses between the first substitution and the replacement of tired players.
     void doSubstitute();
@@ -85,8 +92,12 @@ private:
     static void printTypeRow(const vorsk::PlayerType & type);
     //! Our players whose heard recovery has fallen; false when there are none.
     bool collectTiredTeammates();
-    //! The types we may still give, one entry per remaining use.
+    //! The types we may still give, one entry per remaining use, less those asked for.
     void fillAvailableCandidates();
+    //! Reports the types the set lacks, the first few by id, the rest counted.
+    void reportMissingTypes(const char * what) const;
+    //! Before kick-off: a new type for players whose change was refused or lost.
+    void repairFirstSubstitution();
     //! Takes the opponents' types from the model; whether one was newly determined.
     bool takeOpponentTypes();
     //! The broadcast: "(player_types (1 t1)(2 t2)...(11 t11))".
@@ -96,9 +107,18 @@ private:
     std::array<int, vorsk::MAX_PLAYER> M_opponent_player_types;
     vorsk::TeamGraphic M_team_graphic;
 
-    PlayerTypePtrCont M_candidates;
+    vorsk::SubstitutionPlanner M_planner;
     std::vector<int> M_tired_unums;
     std::string M_freeform_text;
+
+    //! Per player (index unum - 1), the type asked for and not yet answered; -1 for none.
+    std::array<int, vorsk::MAX_PLAYER> M_requested_types;
+    //! Per player, a type to ask for again before kick-off (its change was lost), or -1;
+    //! or REPLAN when its change was refused and another type must be found.
+    std::array<int, vorsk::MAX_PLAYER> M_retry_types;
+    static constexpr int REPLAN = -2;
+    //! The last broadcast was refused or got no answer: it goes again at the next chance.
+    bool M_broadcast_pending;
 };
 
 #endif

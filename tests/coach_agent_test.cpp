@@ -612,7 +612,8 @@ TEST(CoachAgentAnalysis, RepliesReportsAndUnknownMessages)
         { "(ok look 0 ((g r) 52.5 0))", p + "recv (ok look ...\n", "" },
         { "(ok check_ball 0 in_field)", p + " recv (ok check_ball ...\n", "" },
         { "(ok eye on)", p + " recv (ok eye on)\n", "" },
-        { "(ok change_player_type 2 3)", "", "" },
+        // Either confirmation of a change takes it: the announcement may have been lost.
+        { "(ok change_player_type 2 3)", p + " player 2 is now type 3\n", "" },
         { "(ok compression x)", "", "" },
         { "(ok team_graphic -1 0)", p + " recv illegal message. (ok team_graphic -1 0)\n", "" },
         { "(ok team_graphic 3)", p + " recv illegal message. (ok team_graphic 3)\n", "" },

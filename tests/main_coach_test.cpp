@@ -170,7 +170,10 @@ TEST(MainCoach, SilentServerEndsTheRun)
         endsWith(eye.out(), "VARTEN_base coach: waited 1 seconds. server down??\n" + FINISHED))
         << eye.out();
     EXPECT_EQ(eye.err(), "coach: ***WARNING*** detected unsupported options: --bogus x \n");
-    EXPECT_EQ(eye_server.receive(20), std::nullopt); // no goodbye to a silent server
+    // No goodbye to a silent server; the unanswered "(eye on)" was only asked for again.
+    while (std::optional<std::string> cmd = eye_server.receiveText(20)) {
+        EXPECT_EQ(*cmd, "(eye on)");
+    }
 
     EXPECT_TRUE(
         endsWith(blind.out(), "VARTEN_base coach: waited 2 seconds. server down??\n" + FINISHED))

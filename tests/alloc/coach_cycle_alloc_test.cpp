@@ -262,8 +262,9 @@ TEST(CoachCycleAllocations, TeamCoachDecidesWithoutAllocatingOnceWarmedUp)
     ASSERT_FALSE(views.empty());
 
     // Normal time is short with these parameters, so every stoppage is late enough to look
-    // for tired players: 2 to 5 say their recovery has fallen. The server never confirms a
-    // change, so each stoppage asks for the same three again.
+    // for tired players: 2 to 5 say their recovery has fallen. The server never answers a
+    // change: it waits two decisions for its answer, then counts as lost and is asked for
+    // again, so a stoppage of five decisions asks for the same three three times.
     const std::string tired = std::string("r") + vorsk::AudioCodec::i().encodePercentageToChar(0.5);
     const std::string fresh = std::string("r") + vorsk::AudioCodec::i().encodePercentageToChar(1.0);
     vorsk_test::NullBuffer null_buffer;
@@ -273,6 +274,7 @@ TEST(CoachCycleAllocations, TeamCoachDecidesWithoutAllocatingOnceWarmedUp)
     std::size_t allocations = 0;
     std::size_t measured_from = 0;
     std::size_t stoppages = 0;
+    std::size_t asking = 0; // stoppage decisions with no change waiting for its answer
     const long before_kick_off = 12; // more than ten stopped cycles: the first substitution
     for (long k = 0; k < before_kick_off + 80; ++k) {
         const long cycle = k < before_kick_off ? 0 : k - before_kick_off + 1;
@@ -302,6 +304,7 @@ TEST(CoachCycleAllocations, TeamCoachDecidesWithoutAllocatingOnceWarmedUp)
         if (cycle > 30) { // warmed up: every kind of decision has been taken
             allocations += used;
             stoppages += cycle % 10 < 5 ? 1 : 0;
+            asking += cycle % 10 < 5 && cycle % 2 == 0 ? 1 : 0;
         }
     }
     std::cout.rdbuf(saved_out);
@@ -315,7 +318,7 @@ TEST(CoachCycleAllocations, TeamCoachDecidesWithoutAllocatingOnceWarmedUp)
     const std::vector<std::string> measured(
         rig.commands.begin() + static_cast<long>(measured_from), rig.commands.end());
     ASSERT_GT(stoppages, 10u);
-    EXPECT_EQ(countStartingWith(measured, "(change_player_type "), 3 * stoppages);
+    EXPECT_EQ(countStartingWith(measured, "(change_player_type "), 3 * asking);
     EXPECT_EQ(countStartingWith(measured, "(say (freeform \"(player_types "), stoppages);
 }
 

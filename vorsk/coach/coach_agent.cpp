@@ -2,6 +2,7 @@
 
 #include <vorsk/coach/coach_audio_sensor.h>
 #include <vorsk/coach/coach_command.h>
+#include <vorsk/coach/command_tracker.h>
 #include <vorsk/coach/global_visual_sensor.h>
 #include <vorsk/coach/message_scanner.h>
 #include <vorsk/common/audio_memory.h>
@@ -18,17 +19,37 @@
 #include <vorsk/param/param_map.h>
 #include <vorsk/version.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <limits>
 #include <ostream>
+#include <sstream>
 #include <streambuf>
 
 namespace vorsk {
 
 namespace {
+
+/*!
+  The position of the first character of a free-form text the server would not take (it
+  takes letters, digits, blanks and ( ) . + - * / ? < > _), or npos.
+*/
+std::size_t firstUnsayable(const std::string & text)
+{
+    static constexpr std::string_view SAYABLE_MARKS = " ().+-*/?<>_";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool alnum
+            = ('a' <= c && c <= 'z') || ('A' <= c && c <= 'Z') || ('0' <= c && c <= '9');
+        if (!alnum && SAYABLE_MARKS.find(c) == std::string_view::npos) {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
 
 //! Whether msg begins with the whole of prefix; stops at the end of msg.
 template <std::size_t N> bool startsWith(const char * msg, const char (&prefix)[N])
@@ -92,6 +113,25 @@ public:
     GameTime team_graphic_time_;
     int team_graphic_count_;
 
+    //! The commands waiting for the server's answers, and the refusals seen.
+    CommandTracker commands_;
+    //! Decisions taken so far: the measure of how long an answer may take.
+    std::int64_t decisions_;
+    //! Play modes announced so far: a refusal holds until the next one.
+    std::int64_t mode_serial_;
+    //! The server's init reply has come: commands go to the right port from now on.
+    bool registered_;
+    //! The eye is known to be on: its "(ok eye on)" or a global view came.
+    bool eye_confirmed_;
+    //! The compression level asked for (0: none), and whether the server took it.
+    int compression_requested_;
+    bool compression_confirmed_;
+    //! What the server's parameter messages brought, checked once the match begins.
+    bool server_param_seen_;
+    bool player_param_seen_;
+    int highest_type_seen_;
+    bool parameters_checked_;
+
     explicit Impl(CoachAgent & agent)
         : agent_(agent)
         , think_received_(false)
@@ -101,6 +141,16 @@ public:
         , command_stream_(&command_buf_)
         , team_graphic_time_(-1, 0)
         , team_graphic_count_(0)
+        , decisions_(0)
+        , mode_serial_(0)
+        , registered_(false)
+        , eye_confirmed_(false)
+        , compression_requested_(0)
+        , compression_confirmed_(false)
+        , server_param_seen_(false)
+        , player_param_seen_(false)
+        , highest_type_seen_(-1)
+        , parameters_checked_(false)
     {
     }
 
@@ -132,7 +182,35 @@ public:
         return command_stream_;
     }
 
-    bool sendText(const std::string & text) { return client().sendMessage(text.c_str()) > 0; }
+    /*!
+      Sends one command text, unless the server refused this very text in the same
+      situation (said once). What the server will answer is kept for its answer.
+    */
+    bool sendText(const std::string & text);
+    //! Whether the server refused this very text in the same situation (said once).
+    bool refusedAgain(const std::string & text);
+
+    // ---- the server's answers ---------------------------------------------------------
+    CommandTracker::Moment moment() const
+    {
+        return CommandTracker::Moment { current_time_, decisions_, CommandTracker::Clock::now() };
+    }
+    CommandTracker::Situation situation(std::string_view keyword) const;
+    //! Ties an answer to its command; confirms a change the server made by itself.
+    void readAnswer(const char * msg);
+    //! Gives up the commands whose answers did not come in time.
+    void expireCommands();
+    //! What an outcome tells about the server, then the policy's hook.
+    void settle(const CommandReply & reply);
+    void learnSubstitution(const CommandReply & reply);
+    //! A change of our player's type the server confirmed; told twice, taken once.
+    void confirmOurChange(int unum, int type);
+    //! Our messages go deflated as soon as the server's come so, even if its ok was lost.
+    void serverDeflates();
+    //! Says once what the server's parameter messages did not bring, and what is assumed.
+    void checkParameters();
+    //! Without the player parameters: at least this many types, and the safest limits.
+    void assumePlayerParam(int types);
 
     // ---- start-up and registration ------------------------------------------------
     void setDebugFlags();
@@ -146,7 +224,11 @@ public:
     void printDebug();
 
     // ---- time keeping --------------------------------------------------------------
-    bool analyzeCycle(const char * msg, bool by_see_global);
+    /*!
+      Reads the cycle of a view or a hearing and moves the game time on. A message older
+      than the game time (reordered on the way) leaves the time as it is and sets `stale`.
+    */
+    bool analyzeCycle(const char * msg, bool by_see_global, bool * stale);
     void updateCurrentTime(std::int64_t new_time, bool by_see_global);
     void updateServerStatus() { server_cycle_stopped_ = game_mode_.isServerCycleStoppedMode(); }
 
@@ -204,6 +286,198 @@ bool CoachAgent::sendCommand(const CoachCommand & com)
         return false;
     }
     return M_impl->sendText(text);
+}
+
+bool CoachAgent::Impl::refusedAgain(const std::string & text)
+{
+    if (!CommandTracker::expectsAnswer(text)) {
+        return false;
+    }
+    const std::string_view keyword
+        = std::string_view(text).substr(1, text.find_first_of(" ()", 1) - 1);
+    bool first = false;
+    const std::string_view reason = commands_.refusedBefore(text, situation(keyword), &first);
+    if (reason.empty()) {
+        return false;
+    }
+    if (first) {
+        prefix(std::cerr) << " ***WARNING*** not sent again while nothing changed: " << text
+                          << " was refused (" << reason << ")" << std::endl;
+    }
+    return true;
+}
+
+bool CoachAgent::Impl::sendText(const std::string & text)
+{
+    if (refusedAgain(text)) {
+        return false;
+    }
+    const bool answered = CommandTracker::expectsAnswer(text);
+    if (client().sendMessage(text.c_str()) <= 0) {
+        return false;
+    }
+    if (answered && commands_.sent(text, moment()) == CommandTracker::DELIVER) {
+        settle(commands_.reply());
+    }
+    return true;
+}
+
+CommandTracker::Situation CoachAgent::Impl::situation(const std::string_view keyword) const
+{
+    // A free-form refusal in play on holds for its send window only.
+    const std::int64_t window = keyword == "say" ? agent_.M_worldmodel.freeformPeriod() : -1;
+    return CommandTracker::Situation { mode_serial_, window };
+}
+
+void CoachAgent::Impl::readAnswer(const char * msg)
+{
+    switch (commands_.answer(msg, moment())) {
+    case CommandTracker::DELIVER:
+        settle(commands_.reply());
+        break;
+    case CommandTracker::UNMATCHED: {
+        // A change nobody waits for: the server's own at kick-off, or an answer that came
+        // after its command was given up.
+        MessageScanner scan(msg);
+        std::int64_t unum = -1;
+        std::int64_t type = -1;
+        if (scan.word("(")
+            && (scan.word("change_player_type") || scan.word("ok change_player_type"))
+            && scan.integer(&unum) && scan.integer(&type) && scan.word(")")) {
+            confirmOurChange(static_cast<int>(std::clamp<std::int64_t>(unum, -1, MAX_PLAYER + 1)),
+                static_cast<int>(
+                    std::clamp<std::int64_t>(type, -1, std::numeric_limits<int>::max())));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CoachAgent::Impl::expireCommands()
+{
+    while (commands_.expireOne(moment())) {
+        settle(commands_.reply());
+    }
+}
+
+void CoachAgent::Impl::settle(const CommandReply & reply)
+{
+    if (reply.isCommand("change_player_type")) {
+        learnSubstitution(reply);
+    } else if (reply.isCommand("say")) {
+        if (reply.reason_ == "said_too_many_freeform_messages") {
+            world().markFreeformExhausted();
+        }
+    } else if (reply.isCommand("eye") && reply.command_ == "(eye on)") {
+        eye_confirmed_ = eye_confirmed_ || reply.accepted();
+        // Without the eye there is no view and, in synchronous mode, no "(think)" at all.
+        if (reply.lost() && !eye_confirmed_ && config().useEye()) {
+            agent_.doEye(true);
+        }
+    } else if (reply.isCommand("compression")) {
+        compression_confirmed_ = compression_confirmed_ || reply.accepted();
+        if (reply.lost() && !compression_confirmed_ && client().compressionLevel() == 0) {
+            sendSettingCommands();
+        }
+    }
+    if (reply.refused()) {
+        commands_.rememberRefusal(reply, situation(reply.keyword_));
+    }
+    agent_.handleReply(reply);
+}
+
+void CoachAgent::Impl::learnSubstitution(const CommandReply & reply)
+{
+    if (reply.accepted()) {
+        confirmOurChange(reply.unum_, reply.type_);
+    } else if (reply.reason_ == "no_left_of_that_type"
+        || reply.reason_ == "out_of_range_player_type") {
+        world().markPlayerTypeUsedUp(reply.type_);
+    } else if (reply.reason_ == "no_subs_left") {
+        world().markSubstitutionsExhausted();
+    }
+}
+
+void CoachAgent::Impl::confirmOurChange(const int unum, const int type)
+{
+    const GlobalWorldModel & wm = world();
+    if (1 <= unum && unum <= MAX_PLAYER && wm.playerTypeConfirmed(wm.ourSide(), unum)
+        && wm.ourPlayerTypeId(unum) == type) {
+        return; // told twice
+    }
+    world().setPlayerType(wm.ourSide(), unum, type);
+    if (wm.playerTypeConfirmed(wm.ourSide(), unum)) {
+        prefix(std::cout) << " player " << unum << " is now type " << type << std::endl;
+    }
+}
+
+void CoachAgent::Impl::serverDeflates()
+{
+    if (compression_requested_ <= 0 || client().compressionLevel() > 0) {
+        return;
+    }
+    compression_confirmed_ = true;
+    prefix(std::cout) << " set compression level " << compression_requested_
+                      << ": the server's messages come deflated" << std::endl;
+    client().setCompressionLevel(compression_requested_);
+}
+
+void CoachAgent::Impl::assumePlayerParam(const int types)
+{
+    // Of the limits the safest are taken for our own changes; the type analysis does not
+    // rely on them.
+    std::ostringstream param;
+    param << "(player_param (player_types " << std::max(types, PlayerParam::i().playerTypes())
+          << ")(pt_max 1)(allow_mult_default_type 0))";
+    PlayerParam::instance().parse(param.str().c_str(), 14.0);
+    world().setTypeLimitsAssumed(true);
+}
+
+void CoachAgent::Impl::checkParameters()
+{
+    parameters_checked_ = true;
+    if (!server_param_seen_ && !player_param_seen_ && highest_type_seen_ < 0) {
+        return; // no parameters at all: not a server that sends them
+    }
+    std::ostringstream lost;
+    const auto separator = [&lost]() { return lost.tellp() == 0 ? " " : ", "; };
+    if (!server_param_seen_) {
+        lost << separator() << "server_param";
+    }
+    std::ostringstream assumed;
+    if (!player_param_seen_) {
+        lost << separator() << "player_param";
+        assumePlayerParam(highest_type_seen_ + 1);
+        world().setPlayerParam();
+        assumed << " Taken instead: " << PlayerParam::i().playerTypes()
+                << " player types (the highest id received), pt_max 1, allow_mult_default_type 0.";
+    }
+    // The ids are listed up to a bound: a hostile count must not make a huge line.
+    constexpr int LISTED_IDS = 20;
+    int types_lost = 0;
+    const PlayerTypeSet::PlayerTypeMap & received = PlayerTypeSet::i().playerTypeMap();
+    for (int id = 0; id < PlayerParam::i().playerTypes(); ++id) {
+        if (received.count(id) != 0) {
+            continue;
+        }
+        if (types_lost < LISTED_IDS) {
+            lost << (types_lost == 0 ? separator() : " ") << (types_lost == 0 ? "player_type " : "")
+                 << id;
+        }
+        ++types_lost;
+    }
+    if (types_lost > LISTED_IDS) {
+        lost << " and " << types_lost - LISTED_IDS << " more";
+    }
+    if (types_lost > 0) {
+        assumed << " No opponent is named while his type could be one not received.";
+    }
+    if (lost.tellp() > 0) {
+        prefix(std::cerr) << " ***WARNING*** not received from the server:" << lost.str() << '.'
+                          << assumed.str() << std::endl;
+    }
 }
 
 // ==== start-up ==========================================================
@@ -394,6 +668,7 @@ void CoachAgent::Impl::analyzeInit(const char * msg)
     }
 
     world().init(side, version());
+    registered_ = true;
     if (config().useEye()) {
         agent_.doEye(true);
     }
@@ -409,7 +684,8 @@ void CoachAgent::Impl::sendSettingCommands()
     if (config().compression() < 1 || 9 < config().compression()) {
         return;
     }
-    // Compression starts only when the server confirms; the request itself goes out plain.
+    // Compression starts only when the server shows it switched; the request goes out plain.
+    compression_requested_ = config().compression();
     const std::string & text = render(CoachCompressionCommand(config().compression()));
     if (!text.empty()) {
         dlog.addText(Logger::SYSTEM, "---- send[%s]", text.c_str());
@@ -460,9 +736,13 @@ void CoachAgent::handleMessage()
     const GameTime start_time = M_impl->current_time_;
     int counter = 0;
     while (M_client->recvMessage() > 0) {
+        if (M_client->lastMessageDeflated()) {
+            M_impl->serverDeflates();
+        }
         parse(M_client->message().c_str());
         ++counter;
     }
+    M_impl->expireCommands();
 
     const GameTime & now = M_impl->current_time_;
     if (start_time.cycle() < std::numeric_limits<std::int64_t>::max()
@@ -503,6 +783,7 @@ void CoachAgent::parse(const char * msg)
     } else if (startsWith(msg, "(think)")) {
         impl.think_received_ = true;
     } else if (startsWith(msg, "(change_player_type ")) {
+        impl.readAnswer(msg);
         impl.analyzeChangePlayerType(msg);
     } else if (startsWith(msg, "(clang ")) {
         impl.analyzeCLangVer(msg);
@@ -513,9 +794,12 @@ void CoachAgent::parse(const char * msg)
     } else if (startsWith(msg, "(server_param ")) {
         impl.analyzeServerParam(msg);
     } else if (startsWith(msg, "(ok ")) {
+        impl.readAnswer(msg);
         impl.analyzeOK(msg);
-    } else if (startsWith(msg, "(error ") || startsWith(msg, "(warning ")
-        || startsWith(msg, "(score ")) {
+    } else if (startsWith(msg, "(error ") || startsWith(msg, "(warning ")) {
+        impl.analyzeReport(msg);
+        impl.readAnswer(msg);
+    } else if (startsWith(msg, "(score ")) {
         impl.analyzeReport(msg);
     } else if (startsWith(msg, "(init ")) {
         impl.analyzeInit(msg);
@@ -529,12 +813,20 @@ void CoachAgent::parse(const char * msg)
 void CoachAgent::action()
 {
     Impl & impl = *M_impl;
+    if (!impl.registered_) {
+        // Until the init reply names the server's port for us, nothing may be sent.
+        impl.think_received_ = false;
+        return;
+    }
 
-    // In synchronous mode the server's own "(think)" is already in the record.
-    if (M_config.offlineLogging() && !ServerParam::i().synchMode()) {
+    // The record marks the decision where it is taken, after everything read so far, so
+    // that a replay decides on the same messages.
+    if (M_config.offlineLogging()) {
         M_client->printOfflineThink();
     }
 
+    ++impl.decisions_;
+    impl.expireCommands();
     M_worldmodel.updateJustBeforeDecision(impl.current_time_);
 
     if (impl.current_time_ != impl.last_decision_time_) {
@@ -568,10 +860,13 @@ void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_mse
             return;
         }
         // Without the eye the server sends nothing unasked; ask it for the ball.
-        doCheckBall();
+        if (impl.registered_) {
+            doCheckBall();
+        }
     }
 
-    if (impl.current_time_ != impl.last_decision_time_
+    impl.expireCommands();
+    if (impl.registered_ && impl.current_time_ != impl.last_decision_time_
         && (impl.visual_.time() == impl.current_time_
             || waited_msec >= 20 * ServerParam::i().slowDownFactor())) {
         dlog.addText(
@@ -582,7 +877,7 @@ void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_mse
 
 // ==== time keeping ======================================================
 
-bool CoachAgent::Impl::analyzeCycle(const char * msg, const bool by_see_global)
+bool CoachAgent::Impl::analyzeCycle(const char * msg, const bool by_see_global, bool * stale)
 {
     // Runs for every message of every cycle, so no formatted scan, which would first
     // measure the whole view.
@@ -593,6 +888,17 @@ bool CoachAgent::Impl::analyzeCycle(const char * msg, const bool by_see_global)
         std::cerr << config().teamName() << " coach:" << agent_.M_worldmodel.time()
                   << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
         return false;
+    }
+    if (registered_ && !parameters_checked_) {
+        // The parameter messages come before the match: what is missing now is lost.
+        checkParameters();
+    }
+    // The server's clock never goes back: an older message was overtaken on the way.
+    *stale = cycle < current_time_.cycle();
+    if (*stale) {
+        dlog.addText(Logger::SYSTEM, "coach_agent: a message of cycle %ld came after cycle %ld",
+            static_cast<long>(cycle), static_cast<long>(current_time_.cycle()));
+        return true;
     }
     updateCurrentTime(cycle, by_see_global);
     return true;
@@ -640,6 +946,7 @@ void CoachAgent::Impl::updateCurrentTime(const std::int64_t new_time, const bool
 void CoachAgent::Impl::analyzeServerParam(const char * msg)
 {
     ServerParam::instance().parse(msg, config().version());
+    server_param_seen_ = true;
     PlayerTypeSet::instance().resetDefaultType();
 
     // A slowed-down server sends everything later; wait as much longer.
@@ -654,6 +961,8 @@ void CoachAgent::Impl::analyzeServerParam(const char * msg)
 void CoachAgent::Impl::analyzePlayerParam(const char * msg)
 {
     PlayerParam::instance().parse(msg, config().version());
+    player_param_seen_ = true;
+    world().setTypeLimitsAssumed(false);
     world().setPlayerParam();
     agent_.handlePlayerParam();
 }
@@ -661,6 +970,12 @@ void CoachAgent::Impl::analyzePlayerParam(const char * msg)
 void CoachAgent::Impl::analyzePlayerType(const char * msg)
 {
     const PlayerType type(msg, config().version());
+    highest_type_seen_ = std::max(highest_type_seen_, type.id());
+    if (!player_param_seen_ && type.id() >= PlayerParam::i().playerTypes()) {
+        // The player parameters come before the types: without them, the types received
+        // tell how many there are at least, and none of them may be dropped as one too many.
+        assumePlayerParam(type.id() + 1);
+    }
     PlayerTypeSet::instance().insert(type);
     agent_.handlePlayerType();
 }
@@ -670,15 +985,13 @@ void CoachAgent::Impl::analyzeChangePlayerType(const char * msg)
     int unum = -1;
     int type = -1;
 
-    // Our own request accepted: the announcement that comes with it carries the change.
+    // Changes of our own players, confirmed by either message, are taken by readAnswer.
     if (std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2) {
         return;
     }
-
     unum = -1;
     type = -1;
     if (std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2) {
-        world().setPlayerType(world().ourSide(), unum, type);
         return;
     }
 
@@ -694,9 +1007,12 @@ void CoachAgent::Impl::analyzeChangePlayerType(const char * msg)
 
 void CoachAgent::Impl::analyzeSeeGlobal(const char * msg)
 {
-    if (!analyzeCycle(msg, true)) {
+    bool stale = false;
+    if (!analyzeCycle(msg, true, &stale) || stale) {
         return;
     }
+    // A view comes only while the eye is on, whatever became of the answer to "(eye on)".
+    eye_confirmed_ = true;
     visual_.parse(msg, version(), current_time_);
     if (visual_.time() == current_time_) {
         world().updateAfterSeeGlobal(visual_, current_time_);
@@ -705,7 +1021,9 @@ void CoachAgent::Impl::analyzeSeeGlobal(const char * msg)
 
 void CoachAgent::Impl::analyzeHear(const char * msg)
 {
-    if (!analyzeCycle(msg, false)) {
+    // A hearing overtaken on the way is still heard: a late play mode still holds.
+    bool stale = false;
+    if (!analyzeCycle(msg, false, &stale)) {
         return;
     }
 
@@ -742,6 +1060,7 @@ void CoachAgent::Impl::analyzeHearReferee(const char * msg)
     }
 
     if (game_mode_.update(text, current_time_)) {
+        ++mode_serial_;
         updateServerStatus();
         if (game_mode_.isGameEndMode()) {
             sendByeCommand();
@@ -847,6 +1166,16 @@ void CoachAgent::Impl::analyzeReport(const char * msg)
 
 // ==== commands ===========================================================
 
+bool CoachAgent::isWaitingForAnswer(const std::string & command) const
+{
+    return M_impl->commands_.waiting(command);
+}
+
+bool CoachAgent::isSubstitutionWaiting(const int unum) const
+{
+    return M_impl->commands_.substitutionWaiting(unum);
+}
+
 bool CoachAgent::doCheckBall()
 {
     return sendCommand(CoachCheckBallCommand());
@@ -909,13 +1238,24 @@ bool CoachAgent::doSayFreeform(const std::string & msg)
         return sendCommand(CoachSayCommand(msg));
     }
 
+    const std::size_t bad = firstUnsayable(msg);
+    if (bad != std::string::npos) {
+        M_impl->prefix(std::cerr) << " ***WARNING*** free form message not sent: the server takes "
+                                  << "only letters, digits, blanks and ( ) . + - * / ? < > _, not '"
+                                  << msg[bad] << "' at " << bad << std::endl;
+        return false;
+    }
     if (!M_worldmodel.canSendFreeform()) {
         M_impl->prefix(std::cerr) << " ***WARNING*** cannot send freeform now. " << std::endl;
         return false;
     }
-    M_worldmodel.incFreeformSendCount();
     M_impl->startText() << "(say (freeform \"" << msg << "\"))";
-    return M_impl->sendText(M_impl->command_buf_.text());
+    const std::string & text = M_impl->command_buf_.text();
+    if (M_impl->refusedAgain(text)) {
+        return false;
+    }
+    M_worldmodel.incFreeformSendCount();
+    return M_impl->sendText(text);
 }
 
 bool CoachAgent::doTeamGraphic(const int x, const int y, const TeamGraphic & team_graphic)

@@ -5,6 +5,7 @@
 
 #include <vorsk/coach/coach_config.h>
 #include <vorsk/coach/coach_debug_client.h>
+#include <vorsk/coach/command_reply.h>
 #include <vorsk/coach/global_world_model.h>
 #include <vorsk/common/soccer_agent.h>
 
@@ -77,10 +78,21 @@ public:
     bool doChangePlayerType(const int unum, const int type);
     //! One command per pair, in order; the result of the last (false when empty).
     bool doChangePlayerTypes(const PlayerTypePairs & types);
-    //! A free-form message to our players, within the server's length and timing limits.
+    /*!
+      A free-form message to our players, within the server's length and timing limits.
+      The server takes only letters, digits, blanks and ( ) . + - * / ? < > _ in it (any other
+      character, a quote among them, makes it refuse the whole message): other text is
+      refused here with one line, and not counted against the budget.
+    */
     bool doSayFreeform(const std::string & msg);
     //! One 8x8 tile of the logo, at most config().maxTeamGraphicPerCycle() per game time.
     bool doTeamGraphic(const int x, const int y, const TeamGraphic & team_graphic);
+
+    // ---- the server's answers ------------------------------------------------------
+    //! Whether a command with exactly this text waits for the server's answer.
+    bool isWaitingForAnswer(const std::string & command) const;
+    //! Whether a substitution of our player unum waits for the server's answer.
+    bool isSubstitutionWaiting(int unum) const;
 
 protected:
     bool initImpl(CmdLineParser & cmd_parser) override;
@@ -100,6 +112,17 @@ protected:
     virtual void handlePlayerParam() { }
     //! Called after each player type was stored.
     virtual void handlePlayerType() { }
+
+    /*!
+      Called once for every command the server answers (all but "(init", "(done)" and
+      "(bye)"), when its outcome is known: accepted, refused (with the server's reason) or
+      lost (no answer in time). By then the agent has taken what the outcome tells about the
+      server into the world model: a confirmed substitution, a type or the substitutions
+      used up, the free-form messages used up. A command the server refused is not sent
+      again unchanged before the play mode changes (for free-form text in play on: before
+      the next send window); the do... operations then return false.
+    */
+    virtual void handleReply(const CommandReply & reply) { (void)reply; }
 
     //! Registers a decoder of our players' say items with the audio sensor.
     bool addSayMessageParser(std::shared_ptr<SayMessageParser> parser);

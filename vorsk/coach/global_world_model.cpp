@@ -57,6 +57,9 @@ GlobalWorldModel::GlobalWorldModel()
     M_players_right.reserve(MAX_RECORDS);
     M_player_type_id_left.fill(Hetero_Default);
     M_player_type_id_right.fill(Hetero_Default);
+    M_player_type_confirmed_left.fill(false);
+    M_player_type_confirmed_right.fill(false);
+    M_kicked_off = false;
     M_yellow_card_left.fill(false);
     M_yellow_card_right.fill(false);
     M_red_card_left.fill(false);
@@ -128,6 +131,10 @@ void GlobalWorldModel::updateGameMode(const GameMode & mode, const GameTime & cu
 
     M_time = current;
     M_game_mode = mode;
+
+    if (!M_kicked_off && mode.type() == GameMode::KickOff_) {
+        takeKickOffTypes();
+    }
 
     switch (mode.type()) {
     case GameMode::BeforeKickOff:
@@ -336,15 +343,74 @@ void GlobalWorldModel::setPlayerType(const SideID side, const int unum, const in
         p->setRecovery(ServerParam::i().recoverInit());
     }
 
+    (side == LEFT ? M_player_type_confirmed_left : M_player_type_confirmed_right)[unum - 1]
+        = type != Hetero_Unknown;
+
     if (side == ourSide()) {
-        const auto it
-            = std::find(M_available_player_type_id.begin(), M_available_player_type_id.end(), type);
-        if (it != M_available_player_type_id.end()) {
-            dlog.addText(Logger::WORLD, "global_world_model: erase available player type %d", type);
-            M_available_player_type_id.erase(it);
-        }
+        eraseAvailable(type);
     } else if (side == theirSide() && type == Hetero_Unknown) {
         M_player_type_analyzer.reset(unum);
+    }
+}
+
+void GlobalWorldModel::eraseAvailable(const int type)
+{
+    const auto it
+        = std::find(M_available_player_type_id.begin(), M_available_player_type_id.end(), type);
+    if (it != M_available_player_type_id.end()) {
+        dlog.addText(Logger::WORLD, "global_world_model: erase available player type %d", type);
+        M_available_player_type_id.erase(it);
+    }
+}
+
+void GlobalWorldModel::takeKickOffTypes()
+{
+    M_kicked_off = true;
+    if (!isTeamSide(M_our_side)) {
+        return;
+    }
+    // The server gives every player its coach did not substitute a type at the first
+    // kick-off. It announces those of the field players, but not the default type it gives
+    // a goalie: that use of type 0 must be counted here, or type 0 looks free when it is not.
+    int goalie = 1;
+    for (const GlobalPlayerObject * p : teammates()) {
+        if (p->goalie()) {
+            goalie = p->unum();
+        }
+    }
+    if (!isValidUnum(goalie) || playerTypeConfirmed(ourSide(), goalie)) {
+        return;
+    }
+    dlog.addText(
+        Logger::WORLD, "global_world_model: our goalie %d holds type 0 from kick-off", goalie);
+    (ourSide() == LEFT ? M_player_type_id_left : M_player_type_id_right)[goalie - 1]
+        = Hetero_Default;
+    (ourSide() == LEFT ? M_player_type_confirmed_left : M_player_type_confirmed_right)[goalie - 1]
+        = true;
+    recountUsedCount(ourSide());
+    eraseAvailable(Hetero_Default);
+}
+
+void GlobalWorldModel::markPlayerTypeUsedUp(const int type)
+{
+    const auto end
+        = std::remove(M_available_player_type_id.begin(), M_available_player_type_id.end(), type);
+    if (end != M_available_player_type_id.end()) {
+        dlog.addText(Logger::WORLD, "global_world_model: player type %d is used up", type);
+        M_available_player_type_id.erase(end, M_available_player_type_id.end());
+    }
+}
+
+void GlobalWorldModel::markSubstitutionsExhausted()
+{
+    int & count = (ourSide() == LEFT ? M_substitute_count_left : M_substitute_count_right);
+    count = std::max(count, PlayerParam::i().subsMax());
+}
+
+void GlobalWorldModel::markFreeformExhausted()
+{
+    if (M_freeform_allowed_count >= 0) {
+        M_freeform_send_count = std::max(M_freeform_send_count, M_freeform_allowed_count);
     }
 }
 
@@ -489,6 +555,26 @@ bool GlobalWorldModel::canSendFreeform() const
     }
     return static_cast<std::int64_t>(elapsed % static_cast<std::uint64_t>(wait))
         < SP.freeformSendPeriod();
+}
+
+std::int64_t GlobalWorldModel::freeformPeriod() const
+{
+    const std::int64_t wait = ServerParam::i().freeformWaitPeriod();
+    if (M_game_mode.type() != GameMode::PlayOn || wait <= 0
+        || M_time.cycle() < M_last_playon_start) {
+        return -1;
+    }
+    const std::uint64_t elapsed = static_cast<std::uint64_t>(M_time.cycle())
+        - static_cast<std::uint64_t>(M_last_playon_start);
+    return static_cast<std::int64_t>(elapsed / static_cast<std::uint64_t>(wait));
+}
+
+bool GlobalWorldModel::playerTypeConfirmed(const SideID side, const int unum) const
+{
+    if (!isTeamSide(side) || !isValidUnum(unum)) {
+        return false;
+    }
+    return (side == LEFT ? M_player_type_confirmed_left : M_player_type_confirmed_right)[unum - 1];
 }
 
 bool GlobalWorldModel::canSubstitute(const int unum, const int type) const

@@ -80,6 +80,11 @@ private:
 
     std::array<int, MAX_PLAYER> M_player_type_id_left;
     std::array<int, MAX_PLAYER> M_player_type_id_right;
+    //! Whether the server told (or, for our kick-off goalie, silently gave) the type.
+    std::array<bool, MAX_PLAYER> M_player_type_confirmed_left;
+    std::array<bool, MAX_PLAYER> M_player_type_confirmed_right;
+    //! The first kick-off, at which the server gives every player left without a type one.
+    bool M_kicked_off;
     std::vector<int> M_player_type_used_count_left;
     std::vector<int> M_player_type_used_count_right;
 
@@ -125,6 +130,20 @@ public:
     void setRedCard(SideID side, int unum);
     void incFreeformSendCount() { ++M_freeform_send_count; }
 
+    // ---- what the server's refusals tell ------------------------------------------------
+    //! The server has no use of this type left for us (or does not know it): none remains.
+    void markPlayerTypeUsedUp(int type);
+    //! The server says our substitutions are used up.
+    void markSubstitutionsExhausted();
+    //! The server says our free-form messages are used up for now.
+    void markFreeformExhausted();
+    /*!
+      The server's parameters for player types did not arrive, so the limits on the types'
+      use (pt_max, allow_mult_default_type) are assumed: the type analysis then rules out no
+      type for being used up by other players.
+    */
+    void setTypeLimitsAssumed(bool assumed) { M_player_type_analyzer.setTypeLimitsKnown(!assumed); }
+
     // ---- queries -------------------------------------------------------------------
     int clientVersion() const { return M_client_version; }
     SideID ourSide() const { return M_our_side; }
@@ -161,6 +180,11 @@ public:
     const GlobalPlayerObject * teammate(int unum) const;
     //! Their player with that number, or null.
     const GlobalPlayerObject * opponent(int unum) const;
+
+    //! Whether the server told that player's type (a change it announced or confirmed).
+    bool playerTypeConfirmed(SideID side, int unum) const;
+    //! Whether the first kick-off has been announced.
+    bool kickedOff() const { return M_kicked_off; }
 
     //! The type id of that player; -1 when unknown or when the arguments are bad (reported).
     int playerTypeId(SideID side, int unum) const;
@@ -203,6 +227,12 @@ public:
     int freeformSendCount() const { return M_freeform_send_count; }
     //! Whether a free-form message fits the allowance and, during play on, a send window.
     bool canSendFreeform() const;
+    /*!
+      During play on, the number of the free-form period (freeform_wait_period cycles long)
+      since play on began, so that two moments in the same send window give the same number;
+      -1 outside play on.
+    */
+    std::int64_t freeformPeriod() const;
     //! Whether our player unum may be changed to type now; refusals are reported.
     bool canSubstitute(int unum, int type) const;
 
@@ -225,6 +255,9 @@ private:
     void updateTeammateStamina();
     void setCard(SideID side, int unum, Card card);
     void recountUsedCount(SideID side);
+    void eraseAvailable(int type);
+    //! At the first kick-off the server gives our goalie, if we gave it none, type 0.
+    void takeKickOffTypes();
 };
 
 } // namespace vorsk

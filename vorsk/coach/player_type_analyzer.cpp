@@ -124,6 +124,7 @@ PlayerTypeAnalyzer::PlayerTypeAnalyzer(const GlobalWorldModel & world)
     , M_max_kickable_area2(0.0)
     , M_max_kickable_area2_types(0)
     , M_precise(false)
+    , M_type_limits_known(true)
 {
 }
 
@@ -313,6 +314,9 @@ void PlayerTypeAnalyzer::applyCycleEvidence()
 bool PlayerTypeAnalyzer::typeUsedUp(const std::size_t id) const
 {
     const PlayerParam & PP = PlayerParam::i();
+    if (!M_type_limits_known) {
+        return false;
+    }
     if (!M_precise) {
         return M_opponent_type_used_count[id] >= PP.ptMax();
     }

@@ -95,6 +95,8 @@ private:
     std::size_t M_max_kickable_area2_types;
 
     bool M_precise;
+    //! Whether pt_max and allow_mult_default_type came from the server, not from defaults.
+    bool M_type_limits_known;
 
 public:
     explicit PlayerTypeAnalyzer(const GlobalWorldModel & world);
@@ -115,6 +117,11 @@ public:
     //! Switches the precise mode on or off; takes effect with the next analysed cycle.
     void setPrecise(const bool on) { M_precise = on; }
     bool isPrecise() const { return M_precise; }
+    /*!
+      Without the server's limits on the use of each type, no type is ruled out for being
+      used up by other players: a guessed limit could rule out the right one.
+    */
+    void setTypeLimitsKnown(const bool known) { M_type_limits_known = known; }
 
     //! What is known about that opponent / teammate; null for a number outside 1..11.
     const Data * opponentData(int unum) const;

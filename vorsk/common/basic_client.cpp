@@ -5,6 +5,7 @@
 #include <vorsk/net/udp_socket.h>
 
 #include <sys/select.h>
+#include <zlib.h>
 
 #include <cassert>
 #include <cerrno>
@@ -19,6 +20,7 @@ BasicClient::BasicClient()
     , M_server_alive(false)
     , M_interval_msec(10)
     , M_compression_level(0)
+    , M_last_deflated(false)
     , M_stop_flag(nullptr)
 {
     std::memset(M_message, 0, sizeof(M_message));
@@ -175,24 +177,39 @@ int BasicClient::recvMessage()
         return n;
     }
 
-    if (M_compression_level > 0 && M_decompressor) {
-        M_decompressor->decompress(M_message, n, M_decompression_message);
-        // The inflated text carries the server's NUL too; the message ends there, as below.
-        const std::string::size_type nul = M_decompression_message.find('\0');
-        if (nul != std::string::npos) {
-            M_decompression_message.resize(nul);
-        }
-    } else {
+    // A plain message begins with its parenthesis; anything else may be deflated.
+    M_last_deflated = M_message[0] != '(' && inflateDatagram(n);
+    if (!M_last_deflated) {
         M_message[n] = '\0';
         M_decompression_message.assign(M_message, std::strlen(M_message));
     }
 
-    if (M_offline_out.is_open()) {
+    // "(think)" lines of the record mark where the agent decided (printOfflineThink); the
+    // server's own "(think)" is not one, since the decision comes after the whole drain.
+    if (M_offline_out.is_open() && M_decompression_message != OFFLINE_THINK) {
         M_offline_out.write(M_decompression_message.data(),
             static_cast<std::streamsize>(M_decompression_message.size()));
         M_offline_out.put('\n');
     }
     return n;
+}
+
+bool BasicClient::inflateDatagram(const int n)
+{
+    if (!M_decompressor) {
+        M_decompressor = std::make_shared<GZDecompressor>();
+    }
+    const int status = M_decompressor->decompress(M_message, n, M_decompression_message);
+    if ((status != Z_OK && status != Z_BUF_ERROR && status != Z_STREAM_END)
+        || M_decompression_message.empty()) {
+        return false;
+    }
+    // The inflated text carries the server's NUL too; the message ends there.
+    const std::string::size_type nul = M_decompression_message.find('\0');
+    if (nul != std::string::npos) {
+        M_decompression_message.resize(nul);
+    }
+    return true;
 }
 
 void BasicClient::setIntervalMSec(const long & interval_msec)
@@ -260,7 +277,7 @@ bool BasicClient::openOfflineLog(const std::string & filepath)
 void BasicClient::printOfflineThink()
 {
     if (M_offline_out.is_open()) {
-        M_offline_out << "(think)\n" << std::flush;
+        M_offline_out << OFFLINE_THINK << '\n' << std::flush;
     }
 }
 

@@ -33,6 +33,8 @@ public:
 
     //! The largest datagram taken in one receive.
     static constexpr std::size_t MAX_MESG = 8192;
+    //! The line that marks a decision in the offline client log.
+    static constexpr const char * OFFLINE_THINK = "(think)";
 
 private:
     Mode M_client_mode;
@@ -48,6 +50,7 @@ private:
     int M_compression_level;
     std::string M_compression_message;
     std::string M_decompression_message;
+    bool M_last_deflated;
     const volatile std::sig_atomic_t * M_stop_flag;
 
 public:
@@ -65,8 +68,17 @@ public:
     //! Sends the text with its NUL, deflated while compression is on; bytes sent, 0 or -1.
     int sendMessage(const char * msg);
 
-    //! Takes the next message into message(); bytes received, 0 when none, -1 on error.
+    /*!
+      Takes the next message into message(); bytes received, 0 when none, -1 on error.
+      A datagram that does not begin with "(" and inflates as a zlib stream is taken as
+      deflated whether or not compression was switched on here: the server deflates from
+      the moment it handles a compression request, and its answer to the request may be
+      lost on the way.
+    */
     int recvMessage();
+
+    //! Whether the last datagram received came deflated.
+    bool lastMessageDeflated() const { return M_last_deflated; }
 
     //! The wait time-out of the loop, at least 10 ms; takes effect at the next wait.
     void setIntervalMSec(const long & interval_msec);
@@ -79,7 +91,11 @@ public:
     //! Online: records into filepath; offline: replays filepath.
     bool openOfflineLog(const std::string & filepath);
 
-    //! Records a decision point in the offline client log.
+    /*!
+      Records a decision point in the offline client log. A received "(think)" is not
+      recorded as a message, so the record's "(think)" lines are exactly the decisions and a
+      replay decides where the live agent did, after everything it had read.
+    */
     void printOfflineThink();
 
     /*!
@@ -103,6 +119,8 @@ public:
 
 private:
     void runOnline(SoccerAgent * agent);
+    //! Inflates the datagram into the message text; false when it is no zlib stream.
+    bool inflateDatagram(int n);
     void runOffline(SoccerAgent * agent);
 };
 
