@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -220,6 +221,75 @@ TEST_F(GlobalWorldModelTest, SubstitutionsCountFromKickOffAndUseUpTheAvailableTy
     EXPECT_EQ(world.opponent(7)->type(), Hetero_Unknown);
 }
 
+TEST_F(GlobalWorldModelTest, AtTheFirstKickOffOurGoalieWithoutATypeHoldsTypeZero)
+{
+    // A coach below protocol 14 gives its goalie no type; the server then gives it type 0
+    // without a word, and type 0 is used up for the rest of the match.
+    for (const bool goalie_changed : { false, true }) {
+        SCOPED_TRACE(goalie_changed);
+        WorldFeed feed;
+        GlobalWorldModel & world = feed.world();
+        const std::vector<ViewPlayer> view = { player(LEFT, 1, Vector2D(-50.0, 0.0), "goalie"),
+            player(LEFT, 2, Vector2D(-10.0, 0.0)) };
+        feed.see(GameTime(0, 0), BALL, view);
+        if (goalie_changed) {
+            world.setPlayerType(LEFT, 1, 0); // the protocol-14 coach's own change
+        }
+        EXPECT_EQ(world.playerTypeConfirmed(LEFT, 1), goalie_changed);
+        EXPECT_FALSE(world.kickedOff());
+        const std::vector<int> before = world.availablePlayerTypeId();
+
+        feed.mode("kick_off_l", GameTime(0, 1));
+        EXPECT_TRUE(world.kickedOff());
+        EXPECT_TRUE(world.playerTypeConfirmed(LEFT, 1));
+        EXPECT_EQ(world.ourPlayerTypeId(1), 0);
+        EXPECT_EQ(world.ourSubstituteCount(), 0);
+        EXPECT_EQ(std::count(world.availablePlayerTypeId().begin(),
+                      world.availablePlayerTypeId().end(), 0),
+            0);
+        EXPECT_EQ(world.availablePlayerTypeId().size(), before.size() - (goalie_changed ? 0 : 1));
+
+        // Only the first kick-off: a goal's kick-off gives nothing.
+        feed.mode("kick_off_r", GameTime(50, 0));
+        EXPECT_EQ(world.availablePlayerTypeId().size(), before.size() - (goalie_changed ? 0 : 1));
+        EXPECT_EQ(world.ourSubstituteCount(), 0);
+    }
+}
+
+TEST_F(GlobalWorldModelTest, RefusalsUseUpTypesSubstitutionsAndFreeform)
+{
+    WorldFeed feed;
+    GlobalWorldModel & world = feed.world();
+    setPlayerParam("(pt_max 2)");
+    world.setPlayerParam();
+    const auto uses = [&world](const int type) {
+        return std::count(
+            world.availablePlayerTypeId().begin(), world.availablePlayerTypeId().end(), type);
+    };
+    ASSERT_EQ(uses(7), 2 + 1); // the real server's pt_max 1 was appended first
+
+    world.markPlayerTypeUsedUp(7);
+    EXPECT_EQ(uses(7), 0);
+    EXPECT_EQ(uses(8), 3);
+
+    feed.see(GameTime(100, 0), BALL, {});
+    EXPECT_EQ(world.ourSubstituteCount(), 0);
+    world.markSubstitutionsExhausted();
+    EXPECT_EQ(world.ourSubstituteCount(), PlayerParam::i().subsMax());
+    EXPECT_EQ(world.theirSubstituteCount(), 0);
+
+    setServerParam("(say_coach_cnt_max 5)");
+    world.setServerParam();
+    world.incFreeformSendCount();
+    world.markFreeformExhausted();
+    EXPECT_EQ(world.freeformSendCount(), 5);
+    EXPECT_FALSE(world.canSendFreeform());
+    setServerParam("(say_coach_cnt_max -1)");
+    world.setServerParam();
+    world.markFreeformExhausted(); // unlimited: nothing to use up
+    EXPECT_EQ(world.freeformSendCount(), 5);
+}
+
 TEST_F(GlobalWorldModelTest, SubstitutionsWithBadArgumentsAreReportedAndIgnored)
 {
     struct Case {
@@ -399,6 +469,26 @@ TEST_F(GlobalWorldModelTest, FreeformDuringPlayOnOnlyInTheSendWindows)
     feed.mode("play_on", GameTime(1502, 0));
     EXPECT_EQ(world.lastPlayOnStart(), 1502);
     EXPECT_FALSE(world.canSendFreeform());
+}
+
+TEST_F(GlobalWorldModelTest, FreeformPeriodsNumberTheWindowsOfPlayOn)
+{
+    WorldFeed feed;
+    GlobalWorldModel & world = feed.world();
+    setServerParam("(freeform_wait_period 20)(freeform_send_period 10)");
+    feed.mode("kick_in_l", GameTime(5, 0));
+    EXPECT_EQ(world.freeformPeriod(), -1);
+    feed.mode("play_on", GameTime(10, 0));
+    const struct {
+        std::int64_t cycle;
+        std::int64_t period;
+    } cases[] = { { 10, 0 }, { 29, 0 }, { 30, 1 }, { 31, 1 }, { 49, 1 }, { 50, 2 } };
+    for (const auto & c : cases) {
+        at(world, GameTime(c.cycle, 0));
+        EXPECT_EQ(world.freeformPeriod(), c.period) << c.cycle;
+    }
+    setServerParam("(freeform_wait_period 0)");
+    EXPECT_EQ(world.freeformPeriod(), -1);
 }
 
 TEST_F(GlobalWorldModelTest, WithoutAWaitPeriodFreeformWaitsForAStoppage)

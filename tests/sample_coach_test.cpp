@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -124,6 +125,8 @@ public:
     Session s;
     //! Tiles the peer does not acknowledge.
     std::set<std::pair<int, int>> unacknowledged;
+    //! Answers given once instead of the usual ones (none: the answer is lost).
+    std::map<std::string, Texts> instead;
 
     explicit Match(const Texts & options, const Edits & edits = {})
         : s(options)
@@ -157,6 +160,12 @@ private:
     {
         Texts replies;
         for (const std::string & c : commands) {
+            const auto other = instead.find(c);
+            if (other != instead.end()) {
+                replies.insert(replies.end(), other->second.begin(), other->second.end());
+                instead.erase(other);
+                continue;
+            }
             int unum = 0;
             int type = 0;
             int x = 0;
@@ -303,6 +312,52 @@ TEST(SampleCoachFirstSubstitution, NeverMadeByACoachThatComesAfterKickOff)
     EXPECT_EQ(sent, Texts());
 }
 
+TEST(SampleCoachFirstSubstitution, ARefusedOrUnansweredChangeIsMadeGoodBeforeKickOff)
+{
+    Match m({});
+    // Type 4 was given to someone else (its announcement lost); 3's answer is lost.
+    m.instead[change(2, 4)] = { "(warning no_left_of_that_type)" };
+    m.instead[change(3, 3)] = {};
+    for (int stopped = 1; stopped <= 10; ++stopped) {
+        m.decide({ seeGlobal(0) });
+    }
+    ASSERT_EQ(m.decide({ seeGlobal(0) }), withGoalie(FIRST_FIELD));
+
+    // The next candidate for 2 at once, neither the refused type nor the one 3 waits for.
+    const Texts replanned = m.decide({ seeGlobal(0) });
+    ASSERT_EQ(replanned.size(), 1u);
+    int unum = 0;
+    int type = 0;
+    ASSERT_EQ(std::sscanf(replanned[0].c_str(), "(change_player_type %d %d)", &unum, &type), 2);
+    EXPECT_EQ(unum, 2);
+    EXPECT_EQ(type, 13) << "the fastest of what is left: 5, 12..17";
+    // 3's change is given up after two decisions and asked for again, unchanged.
+    EXPECT_EQ(m.decide({ seeGlobal(0) }), Texts({ change(3, 3) }));
+    EXPECT_EQ(m.decide({ seeGlobal(0) }), Texts());
+    EXPECT_EQ(m.s.coach.world().ourPlayerTypeId(2), 13);
+    EXPECT_EQ(m.s.coach.world().ourPlayerTypeId(3), 3);
+}
+
+TEST(SampleCoachTiredPlayers, BelowProtocolFourteenTheGoaliesTypeIsNeverGiven)
+{
+    // The server gives the goalie type 0 at kick-off; among what is left it would be the
+    // fastest for a tired player.
+    Match m({ "-v", "13" }, { { "(half_time 10)", "(half_time 60)" } });
+    for (int stopped = 1; stopped <= 11; ++stopped) {
+        m.decide({ seeGlobal(0) });
+    }
+    m.decide({ hearReferee(0, "kick_off_l"), seeGlobal(1) });
+    Texts stoppage = { hearReferee(700, "foul_charge_r"), seeGlobal(700) };
+    for (const int unum : { 2, 5, 9 }) {
+        stoppage.push_back(hearRecovery(700, unum, 0.5));
+    }
+    const Texts changes = m.decide(stoppage);
+    EXPECT_EQ(changes.size(), 3u);
+    for (const std::string & c : changes) {
+        EXPECT_EQ(c.find(" 0)"), std::string::npos) << c;
+    }
+}
+
 // ==== tired players =============================================================
 
 TEST(SampleCoachTiredPlayers, ReplacedDuringStoppagesFromFiveHundredCyclesBeforeTheEnd)
@@ -419,6 +474,29 @@ TEST(SampleCoachBroadcast, OnceForEachNewlyDeterminedOpponentWithinTheWindows)
         Texts({ "22 (say (freeform \"(player_types (1 0)(2 0)(3 7)(4 5)(5 0)(6 0)(7 0)(8 0)"
                 "(9 0)(10 0)(11 0))\"))" }));
     EXPECT_EQ(output.err(), ""); // no refusals: the coach waits for the window
+}
+
+TEST(SampleCoachBroadcast, ARefusedBroadcastGoesAgainAtTheNextChance)
+{
+    Match m({});
+    const auto says = [&m](Texts texts) { return startingWith(m.decide(texts), "(say ").size(); };
+    const std::string told = "(say (freeform \"(player_types (1 0)(2 0)(3 7)(4 0)(5 0)(6 0)(7 0)"
+                             "(8 0)(9 0)(10 0)(11 0))\"))";
+    // The play mode changed under the message: the server refuses it.
+    m.instead[told] = { "(error cannot_say_freeform_while_playon)" };
+    m.s.deliver({ "(change_player_type 3)" });
+    m.s.coach.model().setPlayerType(vorsk::RIGHT, 3, 7);
+    EXPECT_EQ(says({ seeGlobal(0) }), 1u);
+    // Not again while nothing changed, though nothing new is found...
+    Output output;
+    EXPECT_EQ(says({ seeGlobal(0) }), 0u);
+    EXPECT_EQ(says({ seeGlobal(0) }), 0u);
+    // ...but at the next play mode, and then never again once taken.
+    EXPECT_EQ(says({ hearReferee(0, "kick_off_l"), seeGlobal(0) }), 1u);
+    EXPECT_EQ(says({ seeGlobal(1) }), 0u);
+    output.stop();
+    EXPECT_EQ(countOccurrences(output.err(), "not sent again while nothing changed"), 1u)
+        << output.err();
 }
 
 TEST(SampleCoachBroadcast, NeverBeyondTheAllowanceOrWithFreeformOff)

@@ -452,7 +452,9 @@ void CoachAgent::Impl::checkParameters()
         assumePlayerParam(highest_type_seen_ + 1);
         world().setPlayerParam();
         assumed << " Taken instead: " << PlayerParam::i().playerTypes()
-                << " player types (the highest id received), pt_max 1, allow_mult_default_type 0.";
+                << (highest_type_seen_ >= 0 ? " player types (the highest id received)"
+                                            : " player types (none received)")
+                << ", pt_max 1, allow_mult_default_type 0.";
     }
     // The ids are listed up to a bound: a hostile count must not make a huge line.
     constexpr int LISTED_IDS = 20;

@@ -304,6 +304,9 @@ CommandTracker::Match CommandTracker::answer(const std::string_view msg, const M
         return NOT_AN_ANSWER;
     }
     const std::string_view reason = c.word();
+    if (reason.empty()) {
+        return UNMATCHED;
+    }
     if (isSideRemark(reason)) {
         return SETTLED;
     }

@@ -419,6 +419,12 @@ void PlayerTypeSet::resetDefaultType()
     M_dummy_type = default_type;
 }
 
+void PlayerTypeSet::clear()
+{
+    M_player_type_map.clear();
+    resetDefaultType();
+}
+
 void PlayerTypeSet::insert(const PlayerType & type)
 {
     const std::size_t n_types

@@ -160,6 +160,9 @@ public:
     //! Rebuilds the default type from the current server parameters (after each of their messages).
     void resetDefaultType();
 
+    //! Forgets every type received: only the default type is left (a new server, or a test).
+    void clear();
+
     /*!
       Adds a type under its id. A type whose id is taken, whose id could not be read, or
       that comes after the announced number of types is dropped.
