@@ -463,6 +463,27 @@ TEST(CoachAgentTime, StoppedCyclesAndTheReturnFromAStop)
             GameTime(2, 0), GameTime(2, 1), GameTime(5, 0) }));
 }
 
+TEST(CoachAgentTime, TheClockStartingAgainInTheSameCycleDoesNotTakeTheTimeBack)
+{
+    // The kick-off starts the server's clock in the cycle its stopped steps were counted in;
+    // a hearing of that cycle must not take the time back to step 0, which was decided
+    // already (a second decision there would send logo tiles after kick-off).
+    Session s({});
+    s.registerAs();
+    const auto step = [&s](const std::vector<std::string> & texts) {
+        s.deliver(texts);
+        s.timeout(30); // long enough to decide without a view of the time
+    };
+    step({ "(hear 0 (p \"Lefties\" 4) \"r_s_\")" });
+    step({ seeGlobal(0) });
+    step({ seeGlobal(0) });
+    step({ hearReferee(0, "kick_off_l"), "(hear 0 (p \"Lefties\" 4) \"r_s_\")" });
+    EXPECT_EQ(s.coach.world().time(), GameTime(0, 2));
+    step({ seeGlobal(1) });
+    EXPECT_EQ(s.coach.decisions,
+        Times({ GameTime(0, 0), GameTime(0, 1), GameTime(0, 2), GameTime(1, 0) }));
+}
+
 TEST(CoachAgentTime, MissedActionWarning)
 {
     Session s({});

@@ -492,8 +492,8 @@ TEST(SampleCoachBroadcast, ARefusedBroadcastGoesAgainAtTheNextChance)
     EXPECT_EQ(says({ seeGlobal(0) }), 0u);
     EXPECT_EQ(says({ seeGlobal(0) }), 0u);
     // ...but at the next play mode, and then never again once taken.
-    EXPECT_EQ(says({ hearReferee(0, "kick_off_l"), seeGlobal(0) }), 1u);
-    EXPECT_EQ(says({ seeGlobal(1) }), 0u);
+    EXPECT_EQ(says({ hearReferee(0, "kick_off_l"), seeGlobal(1) }), 1u);
+    EXPECT_EQ(says({ seeGlobal(2) }), 0u);
     output.stop();
     EXPECT_EQ(countOccurrences(output.err(), "not sent again while nothing changed"), 1u)
         << output.err();

@@ -935,11 +935,14 @@ void CoachAgent::Impl::updateCurrentTime(const std::int64_t new_time, const bool
         return;
     }
 
-    if (new_time != current_time_.cycle()) {
-        dlog.addText(Logger::LEVEL_ANY,
-            "CYCLE %ld-0  -------------------------------------------------",
-            static_cast<long>(new_time));
+    if (new_time == current_time_.cycle()) {
+        // The same cycle after the clock stood still (the kick-off after the stopped steps
+        // before it): the time stays where the stop left it. Going back to stopped step 0
+        // would decide a second time at a time already decided, after kick-off.
+        return;
     }
+    dlog.addText(Logger::LEVEL_ANY, "CYCLE %ld-0  -------------------------------------------------",
+        static_cast<long>(new_time));
     current_time_.assign(new_time, 0);
 }
 
