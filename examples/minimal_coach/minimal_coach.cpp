@@ -1,7 +1,10 @@
 // A complete coach on the vorsk library: it follows the match, prints the score and the
-// ball once per cycle, and tells its players the score once in every window in which the
-// server lets a coach talk during play. Its options are those of sample_coach (--help).
+// ball once per cycle, gives its field players the fastest player types before kick-off,
+// tells its players the score once in every window in which the server lets a coach talk
+// during play, and says what the server refused. Its options are those of sample_coach
+// (--help).
 #include <vorsk/coach/coach_agent.h>
+#include <vorsk/coach/substitution_planner.h>
 #include <vorsk/common/basic_client.h>
 #include <vorsk/common/say_message_parser.h>
 #include <vorsk/param/cmd_line_parser.h>
@@ -18,6 +21,8 @@ namespace {
 class MinimalCoach : public vorsk::CoachAgent {
 private:
     bool M_window_open = false;
+    bool M_types_given = false;
+    vorsk::SubstitutionPlanner M_planner;
 
 public:
     MinimalCoach()
@@ -42,7 +47,8 @@ protected:
     void actionImpl() override
     {
         const vorsk::GlobalWorldModel & wm = world();
-        const std::string score = std::to_string(wm.gameMode().scoreLeft()) + ":"
+        // The server takes only letters, digits, blanks and ( ) . + - * / ? < > _ as text.
+        const std::string score = std::to_string(wm.gameMode().scoreLeft()) + "-"
             + std::to_string(wm.gameMode().scoreRight());
         std::cout << wm.time() << ' ' << wm.teamNameLeft() << ' ' << score << ' '
                   << wm.teamNameRight() << " ball " << wm.ball().pos() << '\n';
@@ -54,6 +60,36 @@ protected:
             doSayFreeform("score " + score);
         }
         M_window_open = open;
+
+        // Before kick-off, once every player has had time to connect.
+        if (!M_types_given && !wm.kickedOff() && wm.time().stopped() > 10) {
+            giveFastestTypes();
+            M_types_given = true;
+        }
+    }
+
+    // Called once for every command the server answers, refused or lost.
+    void handleReply(const vorsk::CommandReply & reply) override
+    {
+        if (!reply.accepted()) {
+            std::cout << world().time() << " not taken: " << reply.command_ << ' '
+                      << (reply.lost() ? "(no answer)" : reply.reason_) << '\n';
+        }
+    }
+
+private:
+    void giveFastestTypes()
+    {
+        M_planner.firstCandidates();
+        M_planner.removeCandidate(vorsk::Hetero_Default); // the server's choice for the goalie
+        for (int unum = 2; unum <= 11; ++unum) {
+            const int type = M_planner.takeFastest();
+            if (type >= 0
+                && vorsk::SubstitutionPlanner::check(world(), unum, type)
+                    == vorsk::SubstitutionPlanner::ALLOWED) {
+                doChangePlayerType(unum, type);
+            }
+        }
     }
 };
 

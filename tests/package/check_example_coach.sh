@@ -77,6 +77,10 @@ thinks = card["sync"]["thinks"]
 check(thinks > 100 and card["commands"].get("done", 0) in (thinks - 1, thinks),
       "not one decision per think: %r, %r" % (card["sync"], card["commands"]))
 check(card["refused"] == [], "refused: %r" % card["refused"])
+# Ten field players given the fastest types before kick-off, each type once.
+chosen = card["first_substitution"]
+check(sorted(u for u, _ in chosen) == list(range(2, 12)) and len({t for _, t in chosen}) == 10
+      and 0 not in {t for _, t in chosen}, "first substitution %r" % chosen)
 
 # One message per play-on window, each with the score of its time: the first before the
 # goal, the others after it. The stand-in refuses what comes outside a window.
@@ -91,15 +95,16 @@ for line in traffic.splitlines():
     if say:
         said.append((cycle, say.group(1)))
 check(card["freeform"] == {"accepted": len(said), "refused": 0}, "free-form %r" % card["freeform"])
-check(len(said) >= 2 and said[0][1] == "score 0:0" and said[0][0] < 30
-      and all(text == "score 1:0" and cycle >= 30 for cycle, text in said[1:]),
+check(len(said) >= 2 and said[0][1] == "score 0-0" and said[0][0] < 30
+      and all(text == "score 1-0" and cycle >= 30 for cycle, text in said[1:]),
       "said %r" % said)
 check(all(b[0] - a[0] >= send_period for a, b in zip(said, said[1:])),
       "twice in one window: %r" % said)
 
 lines = (out / "coach.out").read_text().splitlines()
-check(any(" VARTEN_base 0:0 Opponents ball (" in l for l in lines), "no line before the goal")
-check(any(" VARTEN_base 1:0 Opponents ball (" in l for l in lines), "no line after the goal")
+check(any(" VARTEN_base 0-0 Opponents ball (" in l for l in lines), "no line before the goal")
+check(any(" VARTEN_base 1-0 Opponents ball (" in l for l in lines), "no line after the goal")
+check(not any(" not taken: " in l for l in lines), "the server refused something")
 check(lines[-1:] == ["VARTEN_base coach: finished."], "no finished line at the end")
 err = (out / "coach.err").read_text()
 check(err == "", "the coach complained:\n" + err)
