@@ -28,14 +28,15 @@ class Route:
 
 
 class Direction:
-    def __init__(self, name, rates, seed, drop_first):
+    def __init__(self, name, rates, seed, drop_first, matches=None):
         self.name = name
         self.rates = {k: float(rates.get(k, 0.0)) for k in RATES}
         self.rng = random.Random("%d/%s" % (seed, name))
         self.drop_first = [dict(d, regex=re.compile(d["pattern"])) for d in drop_first]
         self.held = None
         self.counts = Counter()
-        self.matches = []
+        # Targeted drops that fired, in the order they did (shared by both directions).
+        self.matches = [] if matches is None else matches
 
     def route(self, text, payload, protected=False, when=None):
         """Decide the fate of one datagram. `protected` ones are never lost, duplicated or
@@ -96,9 +97,10 @@ class Network:
     def __init__(self, conf):
         seed = conf.get("seed", 0)
         drops = conf.get("drop_first", [])
+        self.matches = []
         self.directions = {
             name: Direction(name, conf.get(name, {}), seed,
-                            [d for d in drops if d["direction"] == name])
+                            [d for d in drops if d["direction"] == name], self.matches)
             for name in DIRECTIONS}
 
     def __getitem__(self, name):
@@ -108,5 +110,5 @@ class Network:
         result = {name: {k: d.counts[k] for k in ("lost", "duplicated", "reordered",
                                                    "dropped_first")}
                   for name, d in self.directions.items()}
-        result["drop_first"] = [m for d in self.directions.values() for m in d.matches]
+        result["drop_first"] = self.matches
         return result
