@@ -256,6 +256,15 @@ def summary_text(card):
         quick.sort()
         lines.append("Analysed cycles to the first correct naming: median %d, worst %d"
                      % (quick[len(quick) // 2], quick[-1]))
+    resent = card.get("resent_after_refusal", [])
+    if resent:
+        lines.append("Sent again after a refusal: %d (%d refused for the same reason)"
+                     % (len(resent), sum(1 for r in resent if r["same_reason"])))
+    net = card.get("network", {})
+    touched = ["%s %s %d" % (d, kind, n) for d in ("to_coach", "to_server")
+               for kind, n in net.get(d, {}).items() if n]
+    if touched:
+        lines.append("Network: " + ", ".join(touched))
     faults = card.get("faults_injected", [])
     if faults:
         lines.append("Faults injected: " + ", ".join("%s@%d" % (f["type"], f["cycle"]) for f in faults))
