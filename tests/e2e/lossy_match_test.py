@@ -132,13 +132,12 @@ class LossyMatch(unittest.TestCase):
             if MATCH_END.match(line):
                 break
         self.assertTrue(delivered and MATCH_END.match(delivered[-1]), self.explain())
-        expected = "".join(m + "\n" for m in delivered).splitlines()
+        # The record marks the coach's own decisions with "(think)" lines too (whenever it
+        # believes the server is not synchronous), so thinks are left out on both sides.
+        expected = [line for line in "".join(m + "\n" for m in delivered).splitlines()
+                    if line != "(think)"]
         record = (self.out / (TEAM + "-coach.ocl")).read_text(encoding="latin-1", errors="replace")
-        read = record.splitlines()
-        if not self.synchronous:
-            # In normal mode the coach marks its own decisions with "(think)" lines.
-            read = [line for line in read if line != "(think)"]
-        read = read[:len(expected)]
+        read = [line for line in record.splitlines() if line != "(think)"][:len(expected)]
         # A plain comparison: a diff of thousands of lines would take minutes.
         if read != expected:
             at = next((i for i, (a, b) in enumerate(zip(expected, read)) if a != b),
@@ -203,7 +202,7 @@ class SynchronousLightLossProtocol13(LossyMatch):
     """1 % loss and duplication, late play modes, protocol 13, precise analysis."""
 
     BASE = "lossy_sync"
-    SCENARIO = {"network": lossy(0.01, 0.01, seed=12), "late_play_mode": 0.2}
+    SCENARIO = {"network": lossy(0.01, 0.01, seed=12), "late_play_mode": 0.25}
     VERSION = 13
     OPTIONS = ["--precise_type_analysis", "on"]
 
@@ -255,7 +254,7 @@ class EyeOnLost(LossyMatch):
     asks again. Late play modes besides."""
 
     BASE = "lossy_sync"
-    SCENARIO = {"network": drop_first(("to_server", r"^\(eye on\)")), "late_play_mode": 0.1}
+    SCENARIO = {"network": drop_first(("to_server", r"^\(eye on\)")), "late_play_mode": 0.3}
     VERSION = 13
 
 
