@@ -81,6 +81,7 @@ class LossyMatch(unittest.TestCase):
         base = json.loads((STANDIN / "scenarios" / (cls.BASE + ".json")).read_text())
         scenario = merged(base, dict(cls.SCENARIO, name=cls.__name__))
         cls.synchronous = scenario["synchronous"]
+        cls.normal_time = 2 * 10 * scenario["half_time"]
         out = OUT / cls.__name__
         out.mkdir(parents=True, exist_ok=True)
         for stale in out.glob("*"):
@@ -111,6 +112,7 @@ class LossyMatch(unittest.TestCase):
         self.assertTrue(self.result["coach_ended_itself"], self.explain())
         self.assertEqual(self.result["coach_exit"], 0, self.explain())
         self.assertEqual(self.card["end_reason"], "bye", self.explain())
+        self.assertEqual(self.card["final_time"][0], self.normal_time, self.explain())
 
     def test_global_view_kept_on(self):
         # A coach whose "(eye on)" was lost sees nothing, and in synchronous mode is never
