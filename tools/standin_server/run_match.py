@@ -7,7 +7,7 @@
 Starts the stand-in on a free loopback port, then the coach with --host, --port and
 --team_name (from the scenario) followed by the given coach options, both with the
 output directory as working directory. Writes DIR/scorecard.json, DIR/traffic.log,
-DIR/coach.out, DIR/coach.err, DIR/standin.out and DIR/result.json (exit statuses,
+DIR/delivered.log (every message text that reached the coach), DIR/coach.out, DIR/coach.err, DIR/standin.out and DIR/result.json (exit statuses,
 durations, whether the time limit struck). Exit status 0 when both programs ended by
 themselves with status 0 in time, 1 otherwise, 2 for bad arguments.
 """
@@ -73,7 +73,7 @@ def main(argv=None):
     standin = subprocess.Popen(
         [sys.executable, str(HERE / "standin.py"), "--scenario", str(scenario_path), "--port", "0",
          "--port-file", str(out / "port"), "--scorecard", str(out / "scorecard.json"),
-         "--log", str(out / "traffic.log")],
+         "--log", str(out / "traffic.log"), "--delivered", str(out / "delivered.log")],
         cwd=out, stdout=open(out / "standin.out", "w"), stderr=subprocess.STDOUT)
     while not (out / "port").exists() and standin.poll() is None and time.monotonic() - start < 10:
         time.sleep(0.01)

@@ -40,6 +40,7 @@ def main(argv=None):
     ap.add_argument("--seed", type=int, help="override the scenario's seed")
     ap.add_argument("--params", help="file with the server's parameter messages")
     ap.add_argument("--log", help="write every datagram sent and received to this file")
+    ap.add_argument("--delivered", help="write every message text that reached the coach here")
     ap.add_argument("--summary", metavar="SCORECARD", help="print a summary of a scorecard and exit")
     args = ap.parse_args(argv)
 
@@ -57,7 +58,8 @@ def main(argv=None):
         scenario = load_scenario(args.scenario)
         if args.seed is not None:
             scenario["seed"] = args.seed
-        server = StandinServer(scenario, args.host, args.port, args.params, args.log)
+        server = StandinServer(scenario, args.host, args.port, args.params, args.log,
+                               args.delivered)
     except (OSError, ValueError, KeyError) as exc:
         print("standin: %s" % exc, file=sys.stderr)
         return 2

@@ -15,6 +15,9 @@ _FREEFORM = re.compile(r'\(say\s+\(freeform\s+"([^"]*)"\s*\)\s*\)')
 _TILE = re.compile(r'\(team_graphic\s+\(\s*(-?\d+)\s+(-?\d+)((?:\s+"[^"]*")*)\s*\)\s*\)')
 _COMPRESSION = re.compile(r"\(compression\s+(-?\d+)\s*\)")
 _KEYWORD = re.compile(r"\((\w+)")
+# The only characters the server takes in free-form text; anything else (a comma, a colon,
+# a percent sign, a quote, a newline) makes the whole command unparsable.
+_FREEFORM_TEXT = re.compile(r"[A-Za-z0-9 ().+\-*/?<>_]+")
 
 MAX_TILE_COLUMNS = 32
 MAX_TILE_ROWS = 8
@@ -23,6 +26,11 @@ MAX_TILE_ROWS = 8
 def command_kind(text):
     m = _KEYWORD.match(text)
     return m.group(1) if m else "malformed"
+
+
+def is_known_command(kind):
+    """Whether the server knows the command (it runs it or answers it as its own)."""
+    return kind not in ("init", "change_player_types") and hasattr(CoachLink, "_cmd_" + kind)
 
 
 def parse_init(text, team_names):
@@ -155,7 +163,10 @@ class CoachLink:
         m = _FREEFORM.fullmatch(text)
         if not m:
             return ["(error could_not_parse_say)"]
-        reply = self._freeform_verdict(m.group(1))
+        if _FREEFORM_TEXT.fullmatch(m.group(1)):
+            reply = self._freeform_verdict(m.group(1))
+        else:
+            reply = "(error could_not_parse_say)"
         self.card.note_broadcast(self.match, m.group(1), reply)
         if reply == "(ok say)":
             self.freeform_said += 1

@@ -151,19 +151,30 @@ class Match:
         return hears
 
     # ---- substitutions ----------------------------------------------------------------
+    @property
+    def extra_time(self):
+        """Cycles of extra time the server's parameters allow after normal time."""
+        sp = self.params.server
+        return sp.int("nr_extra_halfs") * sp.int("extra_half_time") * 10
+
     def substitute(self, side, unum, tid, by):
-        """Apply the server's substitution rules; returns the refusal text or None."""
+        """Apply the server's substitution rules, its checks in its own order (the first
+        that fails answers); returns the refusal text or None."""
         pp = self.params.pp
-        if not 1 <= unum <= 11:
-            return "(warning no_such_player)"
-        if not 0 <= tid < len(self.params.types):
-            return "(error out_of_range_player_type)"
         if self.kind == "play_on":
             return "(warning cannot_sub_while_playon)"
+        if self.cycle >= self.normal_time + self.extra_time:
+            return "(warning cannot_sub_while_penalty_shootouts)"
         if self.kicked_off and self.subs_used[side] >= int(pp("subs_max")):
             return "(warning no_subs_left)"
-        if not self._type_free(side, tid, unum):
+        if not 0 <= tid < len(self.params.types):
+            return "(error out_of_range_player_type)"
+        if not self._type_free(side, tid):
+            # Every holder counts, the changing player too: a change already made is
+            # refused when asked again.
             return "(warning no_left_of_that_type)"
+        if not 1 <= unum <= 11:
+            return "(warning no_such_player)"
         self._assign(side, unum, tid, by)
         if self.kicked_off:
             self.subs_used[side] += 1
@@ -174,13 +185,12 @@ class Match:
         self.card.note_substitution(self, player, tid, by)
         self.world.substitute(player, self.params.types[tid])
 
-    def _type_free(self, side, tid, changing=None):
-        """Whether one more player of the side (other than `changing`) may take the type."""
+    def _type_free(self, side, tid):
+        """Whether one more player of the side may take the type."""
         pp = self.params.pp
         if tid == 0 and int(pp("allow_mult_default_type")):
             return True
-        used = sum(1 for p in self.world.players
-                   if p.side == side and p.unum != changing and p.assigned == tid)
+        used = sum(1 for p in self.world.players if p.side == side and p.assigned == tid)
         return used < int(pp("pt_max"))
 
     def _lowest_free_type(self, side):

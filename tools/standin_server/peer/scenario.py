@@ -6,6 +6,7 @@ does not silently run another match than the one meant.
 
 import copy
 import json
+import re
 from pathlib import Path
 
 SCENARIO_DIR = Path(__file__).resolve().parents[1] / "scenarios"
@@ -42,6 +43,19 @@ DEFAULTS = {
     "say": {"every": 1, "extra_items": True, "opponent_chatter": True},
     "events": [],
     "faults": [],
+    # An imperfect network between the stand-in and the coach (see peer/network.py);
+    # rates are chances per datagram. Nothing happens unless asked.
+    "network": {
+        "seed": 0,
+        "to_coach": {"loss": 0.0, "duplicate": 0.0, "reorder": 0.0},
+        "to_server": {"loss": 0.0, "duplicate": 0.0, "reorder": 0.0},
+        # [{"direction": "to_coach" or "to_server", "pattern": regex}]: each drops the
+        # first datagram whose plain text matches, once.
+        "drop_first": [],
+    },
+    # Synchronous mode: the chance that a step's referee announcements leave after that
+    # step's "(think)" instead of before it, as the real server's sometimes arrive.
+    "late_play_mode": 0.0,
 }
 
 EVENT_TYPES = ("goal", "foul", "offside", "kick_in", "free_kick", "corner_kick", "goal_kick",
@@ -94,6 +108,27 @@ def _validate(sc):
         if fault["type"] == "silence":
             _check(fault.get("forever") or fault.get("seconds", 0) > 0,
                    "a silence needs seconds > 0 or forever")
+    _validate_network(sc["network"])
+    _check(isinstance(sc["late_play_mode"], (int, float)) and 0 <= sc["late_play_mode"] <= 1,
+           "late_play_mode must be 0..1")
+
+
+def _validate_network(net):
+    _check(isinstance(net["seed"], int), "network.seed must be an integer")
+    for direction in ("to_coach", "to_server"):
+        for key, rate in net[direction].items():
+            _check(isinstance(rate, (int, float)) and 0 <= rate <= 1,
+                   "network.%s.%s must be 0..1" % (direction, key))
+    _check(isinstance(net["drop_first"], list), "network.drop_first must be a list")
+    for entry in net["drop_first"]:
+        _check(isinstance(entry, dict) and set(entry) == {"direction", "pattern"},
+               "network.drop_first entries need exactly direction and pattern")
+        _check(entry["direction"] in ("to_coach", "to_server"),
+               "network.drop_first: direction must be to_coach or to_server")
+        try:
+            re.compile(entry["pattern"])
+        except (re.error, TypeError) as exc:
+            raise ValueError("network.drop_first: bad pattern %r: %s" % (entry["pattern"], exc))
 
 
 def load_scenario(source):

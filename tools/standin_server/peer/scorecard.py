@@ -26,6 +26,10 @@ class Scorecard:
         self.sync = Counter()
         self.compression_requests = []
         self.counters = Counter()
+        self.last_refused = {}
+        self.resent = []
+        self.late_play_modes = []
+        self.network = {}
 
     # ---- notes made by the match ---------------------------------------------------------
     def note_cycle(self, cycle, analysed):
@@ -67,6 +71,24 @@ class Scorecard:
     def note_refusal(self, match, text, reply):
         self.refused.append({"cycle": match.cycle, "stopped": match.stopped,
                              "command": text[:160], "reply": reply})
+
+    def note_answer(self, match, text, answer, delivered, network_copy=False):
+        """The last reply to one handled command. A command the coach sends again after an
+        identical one was refused is recorded, with whether the reason still held (the same
+        refusal again). The network's second copy of a duplicated command is no new command
+        of the coach, but its refusal reached the coach like any other."""
+        earlier = self.last_refused.get(text)
+        if earlier is not None and not network_copy:
+            self.resent.append({"command": text[:160],
+                                "earlier_cycle": earlier["cycle"],
+                                "earlier_stopped": earlier["stopped"],
+                                "earlier_reply": earlier["reply"],
+                                "earlier_reply_delivered": earlier["delivered"],
+                                "cycle": match.cycle, "stopped": match.stopped,
+                                "reply": answer, "same_reason": answer == earlier["reply"]})
+        if answer.startswith(("(error", "(warning")):
+            self.last_refused[text] = {"cycle": match.cycle, "stopped": match.stopped,
+                                       "reply": answer, "delivered": delivered}
 
     def note_tile(self, x, y, valid_location):
         if valid_location:
@@ -144,6 +166,8 @@ class Scorecard:
             "score": [match.score["l"], match.score["r"]],
             "commands": dict(sorted(self.commands.items())),
             "refused": self.refused,
+            "refusals": dict(sorted(Counter(r["reply"] for r in self.refused).items())),
+            "resent_after_refusal": self.resent,
             "substitutions": own,
             "substitutions_counted": sum(1 for s in own if s["counted"]),
             "first_substitution": [[s["unum"], s["type"]] for s in own
@@ -166,6 +190,8 @@ class Scorecard:
             "events": self.events,
             "faults_injected": self.faults,
             "counters": dict(self.counters),
+            "network": self.network,
+            "late_play_modes": self.late_play_modes,
         }
 
 
@@ -230,6 +256,15 @@ def summary_text(card):
         quick.sort()
         lines.append("Analysed cycles to the first correct naming: median %d, worst %d"
                      % (quick[len(quick) // 2], quick[-1]))
+    resent = card.get("resent_after_refusal", [])
+    if resent:
+        lines.append("Sent again after a refusal: %d (%d refused for the same reason)"
+                     % (len(resent), sum(1 for r in resent if r["same_reason"])))
+    net = card.get("network", {})
+    touched = ["%s %s %d" % (d, kind, n) for d in ("to_coach", "to_server")
+               for kind, n in net.get(d, {}).items() if n]
+    if touched:
+        lines.append("Network: " + ", ".join(touched))
     faults = card.get("faults_injected", [])
     if faults:
         lines.append("Faults injected: " + ", ".join("%s@%d" % (f["type"], f["cycle"]) for f in faults))

@@ -6,17 +6,27 @@ comes from a fresh port, so a coach that does not follow the sender port is noti
 
 import errno
 import random
+import re
 import select
 import socket
 import time
 
-from .coachlink import CoachLink, parse_init, command_kind
+from .coachlink import CoachLink, command_kind, is_known_command, parse_init
 from .match import Match
+from .network import Network
 from .params import ServerParams
 from .scorecard import Scorecard
 from .wire import deflate_datagram, encode_message, inflate_datagram, split_command
 
 MISSED_THINKS_BEFORE_GIVING_UP = 20
+# Never lost, duplicated or held back by the imperfect network, so that whether the match
+# ran to its end with a goodbye stays checkable.
+_TIME_OVER = re.compile(r"\(hear \d+ referee time_over\)")
+
+
+def escape_line(text):
+    """One message as one line of a log: the NUL and newlines written as \\0 and \\n."""
+    return text.replace("\0", "\\0").replace("\n", "\\n")
 
 
 class TrafficLog:
@@ -27,8 +37,7 @@ class TrafficLog:
     def write(self, direction, text):
         if self.file:
             self.file.write("%9.3f %s %s\n" % (time.monotonic() - self.start, direction,
-                                               text.replace("\0", "\\0").rstrip("\n")))
-            self.file.flush()
+                                               escape_line(text)))
             self.file.flush()
 
     def close(self):
@@ -36,8 +45,24 @@ class TrafficLog:
             self.file.close()
 
 
+class DeliveredLog:
+    """Every message text that reached the coach's socket, one per line, in order."""
+
+    def __init__(self, path):
+        self.file = open(path, "w", encoding="latin-1", errors="replace") if path else None
+
+    def write(self, text):
+        if self.file:
+            self.file.write(escape_line(text) + "\n")
+
+    def close(self):
+        if self.file:
+            self.file.close()
+
+
 class StandinServer:
-    def __init__(self, scenario, host="127.0.0.1", port=0, params_file=None, log_path=None):
+    def __init__(self, scenario, host="127.0.0.1", port=0, params_file=None, log_path=None,
+                 delivered_path=None):
         self.sc = scenario
         overrides = dict(scenario["server_param"])
         overrides.setdefault("half_time", scenario["half_time"])
@@ -47,9 +72,13 @@ class StandinServer:
         self.match = Match(scenario, self.params, self.card)
         self.link = CoachLink(self.match, self.params, self.card, scenario["synchronous"])
         self.log = TrafficLog(log_path)
+        self.delivered = DeliveredLog(delivered_path)
+        self.network = Network(scenario["network"])
         self.fault_rng = random.Random(scenario["seed"] * 31 + 5)
+        self.late_rng = random.Random(scenario["seed"] * 4099 + 13)
         self.faults = sorted(scenario["faults"], key=lambda f: f["cycle"])
         self.held_back = []
+        self.late_events = []
         self.reg = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.reg.bind((host, port))
         self.reg.setblocking(False)
@@ -73,11 +102,24 @@ class StandinServer:
             if exc.errno in (errno.ECONNREFUSED, errno.EPIPE):
                 self.coach_gone = True
 
-    def send(self, text, level="current"):
+    def _now(self):
+        return (self.match.cycle, self.match.stopped)
+
+    def send(self, text, level="current", protected=False):
+        """Send one message through the imperfect network; returns whether it was not lost
+        (a held-back message counts as on its way)."""
         if self.silent or self.coach is None:
-            return
+            return False
         level = self.link.level if level == "current" else level
-        self._send_raw(self._frame(text, level), text)
+        protected = protected or bool(_TIME_OVER.fullmatch(text))
+        route = self.network["to_coach"].route(text, self._frame(text, level), protected,
+                                               self._now())
+        for note in route.notes:
+            self.log.write(">", note)
+        for sent_text, data, _ in route.deliver:
+            self._send_raw(data, sent_text)
+            self.delivered.write(sent_text)
+        return not route.lost
 
     # ---- receiving ---------------------------------------------------------------------
     def poll(self, timeout):
@@ -118,12 +160,7 @@ class StandinServer:
         text, _ = split_command(data)
         self.log.write("<reg", text)
         if self.coach is not None:
-            # A registered coach that keeps writing to the well-known port has not
-            # followed the server to its fresh port.
-            if addr == self.coach_addr:
-                self.card.counters["to_wellknown_port_after_init"] += 1
-            reply = "(error already_have_coach)" if text.startswith("(init") else "(error illegal_command_form)"
-            self.reg.sendto(encode_message(reply), addr)
+            self._wellknown_after_init(text, addr)
             return
         side, refusal, version, coach_name = parse_init(text, self.match.names)
         if refusal:
@@ -139,27 +176,67 @@ class StandinServer:
         self.card.registration.update({"registered": True, "team": self.match.names[side],
                                        "side": side, "version": version,
                                        "coach_name": coach_name})
-        self.send("(init %s ok)" % side)
+        self.send("(init %s ok)" % side, protected=True)
         for message in self.params.messages():
             self.send(message)
 
+    def _wellknown_after_init(self, text, addr):
+        """Only registrations belong on the well-known port. The registered coach's commands
+        sent there (before it read the init reply that named the fresh port) are refused
+        and not run; anything else gets the registration refusals."""
+        if text.startswith("(init"):
+            reply = "(error already_have_coach)"
+        elif addr == self.coach_addr and is_known_command(command_kind(text)):
+            reply = "(error only_init_allowed_on_init_port)"
+        else:
+            reply = "(error illegal_command_form)"
+        if addr == self.coach_addr:
+            # A registered coach writing to the well-known port has not (yet) followed
+            # the server to its fresh port.
+            self.card.counters["to_wellknown_port_after_init"] += 1
+            self.card.note_refusal(self.match, text, reply)
+            self.card.note_answer(self.match, text, reply, True)
+            self.delivered.write(reply)
+        self.log.write(">reg", reply)
+        self.reg.sendto(encode_message(reply), addr)
+
+    def _plain(self, data):
+        """The received datagram as plain bytes; None when it does not inflate while
+        compression is on (such a datagram is lost, as on the server)."""
+        if self.link.level is None:
+            return data
+        return inflate_datagram(data)
+
     def _command(self, data):
-        if self.link.level is not None:
-            plain = inflate_datagram(data)
-            if plain is None:
-                # A plain datagram after compression was agreed is lost, as on the server.
-                self.card.counters["undecodable_datagrams"] += 1
-                self.log.write("<", "<undecodable %d bytes>" % len(data))
-                return
-            data = plain
-        text, nul = split_command(data)
+        plain = self._plain(data)
+        if plain is None:
+            self._handle(data)
+            return
+        text, _ = split_command(plain)
+        route = self.network["to_server"].route(text, data, text.strip() == "(bye)", self._now())
+        for note in route.notes:
+            self.log.write("<", note)
+        for _, payload, copy in route.deliver:
+            self._handle(payload, copy)
+
+    def _handle(self, data, network_copy=False):
+        # Decoded again on handling: a datagram held back behind a change of compression
+        # is read with the encoding in force when it arrives.
+        plain = self._plain(data)
+        if plain is None:
+            self.card.counters["undecodable_datagrams"] += 1
+            self.log.write("<", "<undecodable %d bytes>" % len(data))
+            return
+        text, nul = split_command(plain)
         self.log.write("<", text)
         if self.silent:
             self.card.counters["ignored_while_silent"] += 1
             self.card.note_command(command_kind(text))
             return
-        for reply, level in self.link.handle(text, nul):
-            self.send(reply, level)
+        replies = self.link.handle(text, nul)
+        delivered = [self.send(reply, level) for reply, level in replies]
+        if replies:
+            self.card.note_answer(self.match, text, replies[-1][0], delivered[-1], network_copy)
 
     # ---- faults ------------------------------------------------------------------------
     def _due_faults(self, cycle):
@@ -209,8 +286,28 @@ class StandinServer:
                 self._send_raw(data, hear + "\\0junk")
             else:
                 self.send(hear)
+        late = self._late_referee(out)
         for event in out.events:
+            if event not in late:
+                self.send(event)
+        self.late_events = late
+
+    def _late_referee(self, out):
+        """The referee's announcements of this step when they are to leave after its
+        "(think)" (synchronous mode, eye on, by the scenario's chance), else nothing."""
+        referee = [e for e in out.events if " referee " in e and e.startswith("(hear ")]
+        if not (referee and self.sc["synchronous"] and self.link.eye
+                and self.sc["late_play_mode"] > 0):
+            return []
+        if self.late_rng.random() >= self.sc["late_play_mode"]:
+            return []
+        self.card.late_play_modes.append([out.cycle, out.stopped])
+        return referee
+
+    def _send_late_events(self):
+        for event in self.late_events:
             self.send(event)
+        self.late_events = []
 
     def _silence(self, fault):
         """The server falls silent: nothing is sent and commands go unanswered."""
@@ -234,6 +331,7 @@ class StandinServer:
         if self.sc["synchronous"] and self.link.eye:
             self.link.done_pending = False
             self.send("(think)")
+            self._send_late_events()
             self.card.sync["thinks"] += 1
             if missed >= MISSED_THINKS_BEFORE_GIVING_UP:
                 self.wait_until(start + cycle_s)
@@ -272,6 +370,7 @@ class StandinServer:
                 reason = "silence"
                 break
             missed = self._pace(missed)
+            self._send_late_events()
         if reason == "time_over":
             # Give the coach a moment to say goodbye after the last announcement.
             self.wait_until(time.monotonic() + 1.0, lambda: self.link.bye or self.coach_gone)
@@ -280,6 +379,8 @@ class StandinServer:
 
     def _finish(self, reason):
         self.log.close()
+        self.delivered.close()
+        self.card.network = self.network.summary()
         result = self.card.to_dict(self.match, self.link, reason)
         for sock in (self.reg, self.coach):
             if sock:
