@@ -214,6 +214,12 @@ void SampleCoach::repairFirstSubstitution()
         if (retry == vorsk::Hetero_Unknown || isSubstitutionWaiting(unum)) {
             continue;
         }
+        // A type the server confirmed meanwhile (a late or repeated answer) settles it: the
+        // refusal answered a command the network had doubled, or the answer came late.
+        if (world().playerTypeConfirmed(world().ourSide(), unum)) {
+            retry = vorsk::Hetero_Unknown;
+            continue;
+        }
         if (retry == REPLAN) {
             // The type was refused as used up: the next fastest of what is left.
             if (!planned) {

@@ -230,7 +230,8 @@ TEST_F(GlobalWorldModelTest, AtTheFirstKickOffOurGoalieWithoutATypeHoldsTypeZero
         WorldFeed feed;
         GlobalWorldModel & world = feed.world();
         const std::vector<ViewPlayer> view = { player(LEFT, 1, Vector2D(-50.0, 0.0), "goalie"),
-            player(LEFT, 2, Vector2D(-10.0, 0.0)) };
+            player(LEFT, 2, Vector2D(-10.0, 0.0)), player(RIGHT, 1, Vector2D(50.0, 0.0), "goalie"),
+            player(RIGHT, 5, Vector2D(10.0, 0.0)) };
         feed.see(GameTime(0, 0), BALL, view);
         if (goalie_changed) {
             world.setPlayerType(LEFT, 1, 0); // the protocol-14 coach's own change
@@ -248,6 +249,11 @@ TEST_F(GlobalWorldModelTest, AtTheFirstKickOffOurGoalieWithoutATypeHoldsTypeZero
                       world.availablePlayerTypeId().end(), 0),
             0);
         EXPECT_EQ(world.availablePlayerTypeId().size(), before.size() - (goalie_changed ? 0 : 1));
+        // Their field players got types of their own, told or not; their goalie type 0.
+        EXPECT_EQ(world.theirPlayerTypeId(1), 0);
+        EXPECT_EQ(world.theirPlayerTypeId(5), Hetero_Unknown);
+        EXPECT_EQ(world.theirPlayerTypeId(11), Hetero_Unknown);
+        EXPECT_EQ(world.theirSubstituteCount(), 0);
 
         // Only the first kick-off: a goal's kick-off gives nothing.
         feed.mode("kick_off_r", GameTime(50, 0));

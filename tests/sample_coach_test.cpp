@@ -22,6 +22,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -458,7 +459,8 @@ TEST(SampleCoachBroadcast, OnceForEachNewlyDeterminedOpponentWithinTheWindows)
     EXPECT_EQ(says({ seeGlobal(0) }), Texts());
 
     // In play on only within a window: more than 20 cycles after play on began, then the
-    // first 10 of every 20.
+    // first 10 of every 20. At kick-off the server gave every opponent field player not
+    // substituted a type of its own, not told: those are unknown now.
     m.decide({ hearReferee(0, "kick_off_l"), "(hear 1 referee play_on)", seeGlobal(1) });
     m.s.deliver({ "(change_player_type 4)" });
     m.s.coach.model().setPlayerType(vorsk::RIGHT, 4, 5);
@@ -471,8 +473,8 @@ TEST(SampleCoachBroadcast, OnceForEachNewlyDeterminedOpponentWithinTheWindows)
     }
     output.stop();
     EXPECT_EQ(sent,
-        Texts({ "22 (say (freeform \"(player_types (1 0)(2 0)(3 7)(4 5)(5 0)(6 0)(7 0)(8 0)"
-                "(9 0)(10 0)(11 0))\"))" }));
+        Texts({ "22 (say (freeform \"(player_types (1 0)(2 -1)(3 7)(4 5)(5 -1)(6 -1)(7 -1)(8 -1)"
+                "(9 -1)(10 -1)(11 -1))\"))" }));
     EXPECT_EQ(output.err(), ""); // no refusals: the coach waits for the window
 }
 
@@ -539,8 +541,25 @@ TEST(SampleCoachBroadcast, OpponentFoundByTheAnalysisOfItsMovement)
     sim.setType(vorsk::RIGHT, 3, 7);
     sim.render(0, 14, view);
     m.decide({ view, "(change_player_type 3)" });
+    // At kick-off the server gives every other field player the lowest type still free,
+    // and tells us only that they changed.
+    std::vector<int> truth(vorsk::MAX_PLAYER + 1, 0);
+    truth[3] = 7;
+    int next_free = 1;
+    Texts kick_off = { hearReferee(0, "kick_off_l") };
+    for (int unum = 2; unum <= vorsk::MAX_PLAYER; ++unum) {
+        if (unum == 3) {
+            continue;
+        }
+        next_free += next_free == 7 ? 1 : 0;
+        truth[static_cast<std::size_t>(unum)] = next_free++;
+        sim.setType(vorsk::RIGHT, unum, truth[static_cast<std::size_t>(unum)]);
+        kick_off.push_back("(change_player_type " + std::to_string(unum) + ")");
+    }
     sim.render(1, 14, view);
-    m.decide({ hearReferee(0, "kick_off_l"), "(hear 1 referee play_on)", view });
+    kick_off.push_back("(hear 1 referee play_on)");
+    kick_off.push_back(view);
+    m.decide(kick_off);
 
     Texts says;
     for (long cycle = 2; cycle <= 600 && m.s.coach.world().theirPlayerTypeId(3) != 7; ++cycle) {
@@ -556,9 +575,22 @@ TEST(SampleCoachBroadcast, OpponentFoundByTheAnalysisOfItsMovement)
         sim.render(cycle, 14, view);
         says = startingWith(m.decide({ view }), "(say ");
     }
-    EXPECT_EQ(says,
-        Texts({ "(say (freeform \"(player_types (1 0)(2 0)(3 7)(4 0)(5 0)(6 0)(7 0)(8 0)(9 0)"
-                "(10 0)(11 0))\"))" }));
+    // Every opponent named is named right; those not found yet are unknown (-1). The
+    // others are found on the way, each news told at once.
+    ASSERT_FALSE(says.empty());
+    const std::regex told(R"re(\(say \(freeform "\(player_types (\(\d+ -?\d+\)){11}\)"\)\))re");
+    for (const std::string & say : says) {
+        EXPECT_TRUE(std::regex_match(say, told)) << say;
+        for (int unum = 1; unum <= vorsk::MAX_PLAYER; ++unum) {
+            const std::string group = "(" + std::to_string(unum) + " ";
+            const std::string::size_type at = say.find(group);
+            ASSERT_NE(at, std::string::npos) << unum;
+            const int named = std::stoi(say.substr(at + group.size()));
+            EXPECT_TRUE(named == -1 || named == truth[static_cast<std::size_t>(unum)])
+                << unum << " named " << named << " in " << say;
+        }
+    }
+    EXPECT_NE(says.back().find("(3 7)"), std::string::npos) << says.back();
 }
 
 // ==== the logo ======================================================================

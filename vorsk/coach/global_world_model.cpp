@@ -363,6 +363,16 @@ void GlobalWorldModel::eraseAvailable(const int type)
     }
 }
 
+int GlobalWorldModel::goalieOf(const SideID side) const
+{
+    for (const GlobalPlayerObject * p : (side == LEFT ? M_players_left : M_players_right)) {
+        if (p->goalie()) {
+            return p->unum();
+        }
+    }
+    return 1;
+}
+
 void GlobalWorldModel::takeKickOffTypes()
 {
     M_kicked_off = true;
@@ -370,25 +380,33 @@ void GlobalWorldModel::takeKickOffTypes()
         return;
     }
     // The server gives every player its coach did not substitute a type at the first
-    // kick-off. It announces those of the field players, but not the default type it gives
-    // a goalie: that use of type 0 must be counted here, or type 0 looks free when it is not.
-    int goalie = 1;
-    for (const GlobalPlayerObject * p : teammates()) {
-        if (p->goalie()) {
-            goalie = p->unum();
+    // kick-off: the lowest free type to each field player, which it announces, and type 0
+    // to a goalie, which it does not.
+
+    // Our goalie's use of type 0 must be counted here, or type 0 looks free when it is not.
+    const int goalie = goalieOf(ourSide());
+    if (isValidUnum(goalie) && !playerTypeConfirmed(ourSide(), goalie)) {
+        dlog.addText(
+            Logger::WORLD, "global_world_model: our goalie %d holds type 0 from kick-off", goalie);
+        (ourSide() == LEFT ? M_player_type_id_left : M_player_type_id_right)[goalie - 1]
+            = Hetero_Default;
+        (ourSide() == LEFT ? M_player_type_confirmed_left
+                           : M_player_type_confirmed_right)[goalie - 1]
+            = true;
+        recountUsedCount(ourSide());
+        eraseAvailable(Hetero_Default);
+    }
+
+    // An opponent field player still taken for the default type got another one now; if
+    // that announcement was lost, the default type would be named for him without evidence.
+    const int their_goalie = goalieOf(theirSide());
+    const std::array<int, MAX_PLAYER> & their_ids
+        = (theirSide() == LEFT ? M_player_type_id_left : M_player_type_id_right);
+    for (int unum = 1; unum <= MAX_PLAYER; ++unum) {
+        if (unum != their_goalie && their_ids[unum - 1] == Hetero_Default) {
+            setPlayerType(theirSide(), unum, Hetero_Unknown);
         }
     }
-    if (!isValidUnum(goalie) || playerTypeConfirmed(ourSide(), goalie)) {
-        return;
-    }
-    dlog.addText(
-        Logger::WORLD, "global_world_model: our goalie %d holds type 0 from kick-off", goalie);
-    (ourSide() == LEFT ? M_player_type_id_left : M_player_type_id_right)[goalie - 1]
-        = Hetero_Default;
-    (ourSide() == LEFT ? M_player_type_confirmed_left : M_player_type_confirmed_right)[goalie - 1]
-        = true;
-    recountUsedCount(ourSide());
-    eraseAvailable(Hetero_Default);
 }
 
 void GlobalWorldModel::markPlayerTypeUsedUp(const int type)

@@ -256,8 +256,10 @@ private:
     void setCard(SideID side, int unum, Card card);
     void recountUsedCount(SideID side);
     void eraseAvailable(int type);
-    //! At the first kick-off the server gives our goalie, if we gave it none, type 0.
+    //! What the server gives at the first kick-off to the players left without a type.
     void takeKickOffTypes();
+    //! The uniform number of the side's goalie as seen, else 1.
+    int goalieOf(SideID side) const;
 };
 
 } // namespace vorsk
