@@ -36,6 +36,8 @@ struct MatchSetup {
     bool servers_kick_off_ = false;
     //! At a stoppage at least this many cycles after the last, one opponent is substituted.
     int substitution_every_ = 0;
+    //! Those substitutions are not announced to the coach (the server's message was lost).
+    bool substitutions_untold_ = false;
 };
 
 //! One opponent's type from its substitution on: what the analyzer made of it.
@@ -51,6 +53,9 @@ struct Episode {
     long moving_ = 0; //!< cycles in analysed modes in which the opponent moved visibly
     long moving_cycles_ = -1; //!< of those, until it was named
     bool substituted_ = false; //!< false for a goalie that kept the default type
+    //! After an untold substitution, the name the player had before; -1 once given up.
+    int stale_ = Hetero_Unknown;
+    long stale_moving_ = -1; //!< cycles it moved until the stale name was given up
 };
 
 /*!
@@ -232,7 +237,9 @@ private:
         const int type = free[static_cast<std::size_t>(
             M_referee_rand.integer(0, static_cast<int>(free.size()) - 1))];
         M_sim.setType(RIGHT, unum, type);
-        M_world.setPlayerType(RIGHT, unum, Hetero_Unknown);
+        if (!M_setup.substitutions_untold_) {
+            M_world.setPlayerType(RIGHT, unum, Hetero_Unknown);
+        }
 
         Episode & e = M_current[static_cast<std::size_t>(unum - 1)];
         M_episodes.push_back(e);
@@ -240,6 +247,10 @@ private:
         e.unum_ = unum;
         e.truth_ = type;
         e.substituted_ = true;
+        if (M_setup.substitutions_untold_) {
+            e.stale_ = M_world.playerTypeAnalyzer().playerTypeId(unum);
+            e.named_ = e.stale_;
+        }
     }
 
     void record(
@@ -252,6 +263,14 @@ private:
             e.moving_
                 += analysable && now.dist(before[static_cast<std::size_t>(e.unum_ - 1)]) >= 0.1;
             const int named = M_world.playerTypeAnalyzer().playerTypeId(e.unum_);
+            if (e.stale_ != Hetero_Unknown) {
+                if (named == e.stale_) {
+                    continue; // the name of the player who went off, until it is given up
+                }
+                e.stale_ = Hetero_Unknown;
+                e.stale_moving_ = e.moving_;
+                e.named_ = Hetero_Unknown;
+            }
             if (named != Hetero_Unknown && e.named_ == Hetero_Unknown) {
                 e.playon_cycles_ = e.playon_;
                 e.analysed_cycles_ = e.analysable_;
@@ -278,6 +297,10 @@ struct Tally {
     //! Opponents not named within this many analysed cycles in which they moved.
     long deadline_ = 30;
     int late_ = 0;
+    //! After untold substitutions: moving cycles until the old name was given up, and the
+    //! opponents who kept it while moving more than the deadline.
+    std::vector<long> withdrawn_;
+    int kept_stale_ = 0;
     std::ostringstream wrong_list_;
     std::ostringstream late_list_;
 
@@ -285,6 +308,13 @@ struct Tally {
     {
         for (const Episode & e : match.episodes()) {
             ++opponents_;
+            if (e.stale_moving_ >= 0) {
+                withdrawn_.push_back(e.stale_moving_);
+            }
+            if (e.stale_ != Hetero_Unknown) {
+                kept_stale_ += e.moving_ > deadline_ ? 1 : 0;
+                continue;
+            }
             if (e.wrong_ != Hetero_Unknown) {
                 ++wrong_;
                 wrong_list_ << " seed " << seed << " opponent " << e.unum_ << " is " << e.truth_
@@ -441,6 +471,28 @@ TEST_F(PlayerTypeAnalyzerMatch, PreciseModeNamesEveryOpponentWithinThirtyCyclesO
         EXPECT_EQ(tally.late_, 0) << tally.late_list_.str();
         EXPECT_EQ(tally.restarts_, 0);
         EXPECT_GE(tally.opponents_, 2 * 10);
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerMatch, AnOpponentSubstitutedUntoldLosesHisOldNameAndGetsNoWrongOne)
+{
+    // The server's announcement of their substitution is lost: the coach still names the
+    // player who went off, until the movement of the new one rules that type out.
+    for (const bool precise : { false, true }) {
+        SCOPED_TRACE(precise);
+        MatchSetup setup = serversMatch(14, precise);
+        setup.substitutions_untold_ = true;
+        const Tally tally = runMatches(setup, 4001, matchCount(2), 1500);
+        std::cout << "[ figures  ] untold substitutions, " << (precise ? "precise" : "default")
+                  << ": " << tally.withdrawn_.size()
+                  << " old names given up, moving cycles: median "
+                  << Tally::median(tally.withdrawn_) << ", worst " << Tally::worst(tally.withdrawn_)
+                  << "; " << tally.kept_stale_ << " kept" << std::endl;
+
+        EXPECT_EQ(tally.wrong_, 0) << tally.wrong_list_.str();
+        EXPECT_GE(tally.withdrawn_.size(), 4u);
+        EXPECT_EQ(tally.kept_stale_, 0);
+        EXPECT_LE(Tally::worst(tally.withdrawn_), 30);
     }
 }
 

@@ -259,7 +259,7 @@ void GlobalWorldModel::updatePlayerType()
         = (theirSide() == LEFT ? M_player_type_id_left : M_player_type_id_right);
     for (int unum = 1; unum <= MAX_PLAYER; ++unum) {
         const int id = M_player_type_analyzer.playerTypeId(unum);
-        if (id != Hetero_Unknown) {
+        if (id != Hetero_Unknown || M_player_type_analyzer.takeWithdrawn(unum)) {
             their_ids[unum - 1] = id;
         }
     }

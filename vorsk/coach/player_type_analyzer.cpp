@@ -100,6 +100,9 @@ PlayerTypeAnalyzer::Data::Data()
     , invalid_flags_(typeCount(), 0)
     , cycle_flags_(typeCount(), 0)
     , type_(Hetero_Default)
+    , withdrawn_(false)
+    , contradictions_(0)
+    , last_contradiction_(0)
 {
 }
 
@@ -107,12 +110,14 @@ void PlayerTypeAnalyzer::Data::setUnknownType()
 {
     invalid_flags_.assign(typeCount(), 0);
     type_ = Hetero_Unknown;
+    contradictions_ = 0;
 }
 
 void PlayerTypeAnalyzer::Data::setDefaultType()
 {
     invalid_flags_.assign(typeCount(), 0);
     type_ = Hetero_Default;
+    contradictions_ = 0;
 }
 
 // ---- PlayerTypeAnalyzer ------------------------------------------------------------
@@ -660,21 +665,45 @@ void PlayerTypeAnalyzer::checkDecayIdentity()
         if (!d || d->maybe_collide_ || d->maybe_referee_ || !d->pos_.isValid()) {
             continue;
         }
-        // After every move the server reports the velocity that moved the player, decayed.
-        const Vector2D move = p->pos() - d->pos_;
-        const Vector2D move_rounding = differenceRounding(p->pos(), d->pos_);
-        const Vector2D & vel = p->vel();
-        ruleOut(*d, [&](const PlayerType & type) {
-            const double decay = type.playerDecay();
-            const double decay_rounding = printRounding(decay);
-            const auto fits
-                = [decay, decay_rounding](const double v, const double m, const double m_rounding) {
-                      return std::fabs(v - decay * m) <= printRounding(v) + decay * m_rounding
-                          + decay_rounding * std::fabs(m) + 1.0e-9;
-                  };
-            return !fits(vel.x, move.x, move_rounding.x) || !fits(vel.y, move.y, move_rounding.y);
-        });
+        ruleOut(*d, [&](const PlayerType & type) { return !movesWithDecayOf(type, *p, *d); });
     }
+}
+
+bool PlayerTypeAnalyzer::decayContradicts(const GlobalPlayerObject & p, const Data & d)
+{
+    if (d.maybe_collide_ || d.maybe_referee_ || !d.pos_.isValid()) {
+        return false;
+    }
+    const PlayerTypeSet::PlayerTypeMap & types = PlayerTypeSet::i().playerTypeMap();
+    const PlayerTypeSet::PlayerTypeMap::const_iterator named = types.find(d.type_);
+    if (named == types.end() || movesWithDecayOf(named->second, p, d)) {
+        return false;
+    }
+    // A move that fits no type at all was a push nobody saw, not a new player.
+    for (const auto & entry : types) {
+        if (entry.first >= 0 && static_cast<std::size_t>(entry.first) < typeCount()
+            && movesWithDecayOf(entry.second, p, d)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PlayerTypeAnalyzer::movesWithDecayOf(
+    const PlayerType & type, const GlobalPlayerObject & p, const Data & d)
+{
+    // After every move the server reports the velocity that moved the player, decayed.
+    const Vector2D move = p.pos() - d.pos_;
+    const Vector2D move_rounding = differenceRounding(p.pos(), d.pos_);
+    const Vector2D & vel = p.vel();
+    const double decay = type.playerDecay();
+    const double decay_rounding = printRounding(decay);
+    const auto fits
+        = [decay, decay_rounding](const double v, const double m, const double m_rounding) {
+              return std::fabs(v - decay * m)
+                  <= printRounding(v) + decay * m_rounding + decay_rounding * std::fabs(m) + 1.0e-9;
+          };
+    return fits(vel.x, move.x, move_rounding.x) && fits(vel.y, move.y, move_rounding.y);
 }
 
 void PlayerTypeAnalyzer::checkPlayerSpeedMax()
@@ -763,6 +792,57 @@ void PlayerTypeAnalyzer::checkTurnMoment()
     }
 }
 
+namespace {
+//! Analysed cycles contradicting a named type before it is given up...
+constexpr int CONTRADICTIONS_TO_WITHDRAW = 3;
+//! ...within so many cycles of each other.
+constexpr std::int64_t CONTRADICTION_MEMORY = 100;
+} // namespace
+
+bool PlayerTypeAnalyzer::takeWithdrawn(const int unum)
+{
+    if (!isValidUnum(unum)) {
+        return false;
+    }
+    Data & d = M_opponent_data[static_cast<std::size_t>(unum - 1)];
+    const bool withdrawn = d.withdrawn_;
+    d.withdrawn_ = false;
+    return withdrawn;
+}
+
+void PlayerTypeAnalyzer::withdrawIfContradicted(const GlobalPlayerObject & p, Data & d)
+{
+    // A determined opponent is still held to his type: if he keeps moving as it cannot, he
+    // is not that player any more (a substitution whose announcement was lost), and a name
+    // that may be wrong is worse than none. One such cycle alone proves little: the checks
+    // leave the true type standing nearly always, not always.
+    // The decay of every undisturbed move tells in both modes: the surest sign of a new
+    // player, where the other checks may take long to see one.
+    const std::size_t named = static_cast<std::size_t>(d.type_);
+    if (d.type_ < 0) {
+        return;
+    }
+    if (!d.isExcluded(named) && !decayContradicts(p, d)) {
+        return;
+    }
+    d.invalid_flags_[named] = 0;
+    const std::int64_t now = M_world.time().cycle();
+    d.contradictions_
+        = now - d.last_contradiction_ > CONTRADICTION_MEMORY ? 1 : d.contradictions_ + 1;
+    d.last_contradiction_ = now;
+    if (d.contradictions_ < CONTRADICTIONS_TO_WITHDRAW) {
+        return;
+    }
+    std::cout << M_world.time() << ' ' << M_world.ourTeamName() << " Coach: opponent " << p.unum()
+              << " moves unlike type " << d.type_ << ". restart analysis." << std::endl;
+    if (named < M_opponent_type_used_count.size() && M_opponent_type_used_count[named] > 0) {
+        --M_opponent_type_used_count[named];
+    }
+    d.setUnknownType();
+    d.contradictions_ = 0;
+    d.withdrawn_ = true;
+}
+
 void PlayerTypeAnalyzer::decide()
 {
     const std::size_t n_types = typeCount();
@@ -777,7 +857,11 @@ void PlayerTypeAnalyzer::decide()
                       << p->unum() << std::endl;
             continue;
         }
-        if (d->type_ != Hetero_Unknown || d->maybe_referee_) {
+        if (d->maybe_referee_) {
+            continue;
+        }
+        if (d->type_ != Hetero_Unknown) {
+            withdrawIfContradicted(*p, *d);
             continue;
         }
 

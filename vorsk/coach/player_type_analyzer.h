@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace vorsk {
@@ -54,6 +55,11 @@ public:
         //! Precise mode: per type id, 1 if ruled out by the evidence of the current cycle.
         std::vector<int> cycle_flags_;
         int type_; //!< the estimate, or Hetero_Unknown while undetermined
+        //! A type named before was given up since the world model last looked.
+        bool withdrawn_;
+        //! Cycles in which a determined player moved as his type cannot, and the last one.
+        int contradictions_;
+        std::int64_t last_contradiction_;
 
         static constexpr double UNKNOWN_BODY = -360.0;
 
@@ -112,6 +118,13 @@ public:
     //! The opponent's estimated type; -1 while undetermined or for a bad number (reported).
     int playerTypeId(int unum) const;
 
+    /*!
+      Whether the type named for that opponent was given up since the last call: he moved
+      as his named type cannot, so he was substituted without the coach hearing of it (the
+      server's announcement was lost). The analysis of him has started again.
+    */
+    bool takeWithdrawn(int unum);
+
     const GameTime & updatedTime() const { return M_updated_time; }
 
     //! Switches the precise mode on or off; takes effect with the next analysed cycle.
@@ -130,6 +143,13 @@ public:
     const std::vector<int> & opponentTypeUsedCount() const { return M_opponent_type_used_count; }
 
 private:
+    //! Gives up a determined opponent's type once his movement rules it out.
+    void withdrawIfContradicted(const GlobalPlayerObject & p, Data & d);
+    //! Whether the last move fits another type's decay but not the named type's.
+    static bool decayContradicts(const GlobalPlayerObject & p, const Data & d);
+    //! Whether the player's last move and reported velocity fit the type's decay.
+    static bool movesWithDecayOf(
+        const PlayerType & type, const GlobalPlayerObject & p, const Data & d);
     //! Whether the play mode leaves the players free to move by their own means.
     static bool isAnalyzableMode(GameMode::Type type);
 
