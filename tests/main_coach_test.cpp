@@ -4,6 +4,7 @@
 #include <vorsk/version.h>
 
 #include <support/child_process.h>
+#include <support/coach_session.h>
 #include <support/fixture_lines.h>
 #include <support/scratch_dir.h>
 #include <support/udp_peer.h>
@@ -13,8 +14,11 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using vorsk_test::ChildProcess;
@@ -43,9 +47,10 @@ std::vector<std::string> coachArgs(const UdpPeer & server, const std::vector<std
 }
 
 //! Answers the coach's registration from a fresh port, as the server does.
-void registerCoach(UdpPeer & server, const std::string & expected_eye = "(eye on)")
+void registerCoach(UdpPeer & server, const std::string & expected_eye = "(eye on)",
+    const std::string & team = "VARTEN_base")
 {
-    ASSERT_EQ(server.receiveText(5000), "(init VARTEN_base (version 14))");
+    ASSERT_EQ(server.receiveText(5000), "(init " + team + " (version 14))");
     ASSERT_TRUE(server.moveToFreshPort());
     ASSERT_TRUE(server.sendText("(init l ok)"));
     if (!expected_eye.empty()) {
@@ -208,4 +213,69 @@ TEST(MainCoach, FailedStartFinishesOnceWithoutGoodbye)
     EXPECT_TRUE(endsWith(coach.out(), PROGRAM_RULE + FINISHED)) << coach.out();
     EXPECT_EQ(countOccurrences(coach.out(), FINISHED), 1u);
     EXPECT_EQ(server.receive(50), std::nullopt);
+}
+
+// ---- hostile peers and hostile values ------------------------------------------------------
+
+TEST(MainCoach, ListensOnlyToTheServerOnceRegistered)
+{
+    UdpPeer server;
+    UdpPeer neighbour; // another program on the server's host
+    UdpPeer stranger("127.0.0.2"); // another host
+    ASSERT_TRUE(stranger.ok()) << "127.0.0.2 cannot be bound here";
+    ChildProcess coach(coachArgs(server, { "--server_wait_seconds", "60" }));
+    ASSERT_TRUE(coach.started());
+    registerCoach(server);
+    const int coach_port = server.clientPort();
+
+    // Each would have been answered, and would have taken every later command with it.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(neighbour.sendTextTo(coach_port, "(think)"));
+        ASSERT_TRUE(neighbour.sendTextTo(coach_port, "(ok eye on)"));
+        ASSERT_TRUE(stranger.sendTextTo(coach_port, "(think)"));
+    }
+    EXPECT_EQ(neighbour.receive(300), std::nullopt);
+    EXPECT_EQ(stranger.receive(20), std::nullopt);
+    ASSERT_TRUE(server.sendText("(think)"));
+    EXPECT_EQ(server.receiveText(), "(done)");
+    EXPECT_EQ(server.receive(100), std::nullopt);
+
+    ASSERT_TRUE(coach.signal(SIGTERM));
+    EXPECT_EQ(server.receiveText(), "(bye)");
+    EXPECT_EQ(coach.wait(), 1);
+    const std::string server_at = ", not the server (127.0.0.1:" + std::to_string(server.port())
+        + "); further ones from there are dropped silently\n";
+    EXPECT_EQ(coach.err(),
+        "***WARNING*** ignored a datagram from 127.0.0.1:" + std::to_string(neighbour.port())
+            + server_at + "***WARNING*** ignored a datagram from 127.0.0.2:"
+            + std::to_string(stranger.port()) + server_at + "Killed. Exiting...\n");
+}
+
+TEST(MainCoach, AFloodFromElsewhereCannotHideASilentServer)
+{
+    UdpPeer server;
+    UdpPeer neighbour;
+    ChildProcess coach(
+        coachArgs(server, { "--server_wait_seconds", "1", "--interval_msec", "100" }));
+    ASSERT_TRUE(coach.started());
+    registerCoach(server);
+    const int coach_port = server.clientPort();
+
+    // Ten datagrams per loop interval for up to five seconds: each used to count as the
+    // server's sign of life.
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<int> status;
+    while (!status && std::chrono::steady_clock::now() - started < std::chrono::seconds(5)) {
+        neighbour.sendTextTo(coach_port, "(think)");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        status = coach.poll();
+    }
+    const double seconds
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(coach.wait(0), 0);
+    EXPECT_TRUE(
+        endsWith(coach.out(), "VARTEN_base coach: waited 1 seconds. server down??\n" + FINISHED))
+        << coach.out();
+    EXPECT_LT(seconds, 4.0);
+    EXPECT_EQ(countOccurrences(coach.err(), "***WARNING*** ignored a datagram"), 1u) << coach.err();
 }

@@ -393,6 +393,7 @@ void CoachAgent::Impl::analyzeInit(const char * msg)
         return;
     }
 
+    client().lockPeer(); // the answer's port is the server's for good; nobody else is heard
     world().init(side, version());
     if (config().useEye()) {
         agent_.doEye(true);

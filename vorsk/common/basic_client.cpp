@@ -6,8 +6,10 @@
 
 #include <sys/select.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -20,6 +22,7 @@ BasicClient::BasicClient()
     , M_interval_msec(10)
     , M_compression_level(0)
     , M_stop_flag(nullptr)
+    , M_received_count(0)
 {
     std::memset(M_message, 0, sizeof(M_message));
     M_compression_message.reserve(MAX_MESG);
@@ -65,6 +68,7 @@ void BasicClient::runOnline(SoccerAgent * agent)
 
     int timeout_count = 0;
     std::int64_t waited_msec = 0;
+    std::chrono::steady_clock::time_point wait_start = std::chrono::steady_clock::now();
     while (M_server_alive && !stopRequested()) {
         const int fd = (M_socket ? M_socket->fd() : -1);
         if (fd < 0 || fd >= FD_SETSIZE) {
@@ -77,7 +81,7 @@ void BasicClient::runOnline(SoccerAgent * agent)
         FD_ZERO(&read_fds);
         FD_SET(fd, &read_fds);
 
-        const std::int64_t interval = M_interval_msec;
+        const std::int64_t interval = remainingMSec(wait_start);
         timeval timeout;
         timeout.tv_sec = static_cast<time_t>(interval / 1000);
         timeout.tv_usec = static_cast<suseconds_t>((interval % 1000) * 1000);
@@ -96,12 +100,28 @@ void BasicClient::runOnline(SoccerAgent * agent)
             ++timeout_count;
             waited_msec += M_interval_msec;
             agent->handleTimeout(timeout_count, static_cast<int>(waited_msec));
-        } else {
-            agent->handleMessage();
+            wait_start = std::chrono::steady_clock::now();
+            continue;
+        }
+
+        const std::uint64_t received_before = M_received_count;
+        agent->handleMessage();
+        if (M_received_count != received_before) {
             timeout_count = 0;
             waited_msec = 0;
+            wait_start = std::chrono::steady_clock::now();
         }
+        // Otherwise only datagrams the socket refused woke the loop: the interval runs on,
+        // so that nobody but the server can hold off a time-out.
     }
+}
+
+std::int64_t BasicClient::remainingMSec(const std::chrono::steady_clock::time_point & since) const
+{
+    const std::int64_t elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - since)
+                                     .count();
+    return std::max<std::int64_t>(0, std::min(M_interval_msec, M_interval_msec - elapsed));
 }
 
 void BasicClient::runOffline(SoccerAgent * agent)
@@ -174,6 +194,7 @@ int BasicClient::recvMessage()
     if (n <= 0) {
         return n;
     }
+    ++M_received_count;
 
     if (M_compression_level > 0 && M_decompressor) {
         M_decompressor->decompress(M_message, n, M_decompression_message);
@@ -193,6 +214,13 @@ int BasicClient::recvMessage()
         M_offline_out.put('\n');
     }
     return n;
+}
+
+void BasicClient::lockPeer()
+{
+    if (M_socket) {
+        M_socket->lockPeer();
+    }
 }
 
 void BasicClient::setIntervalMSec(const long & interval_msec)

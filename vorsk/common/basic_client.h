@@ -2,6 +2,7 @@
 #ifndef VORSK_COMMON_BASIC_CLIENT_H
 #define VORSK_COMMON_BASIC_CLIENT_H
 
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -49,6 +50,9 @@ private:
     std::string M_compression_message;
     std::string M_decompression_message;
     const volatile std::sig_atomic_t * M_stop_flag;
+    // Messages taken from the socket, so that the loop can tell a wake-up by a datagram the
+    // socket refused from an arrival.
+    std::uint64_t M_received_count;
 
 public:
     BasicClient();
@@ -67,6 +71,13 @@ public:
 
     //! Takes the next message into message(); bytes received, 0 when none, -1 on error.
     int recvMessage();
+
+    /*!
+      Call once the server's answer to the registration is recognised: from then on only
+      datagrams from the address and port that answer came from are taken (see UDPSocket).
+      Without a socket (offline) it does nothing.
+    */
+    void lockPeer();
 
     //! The wait time-out of the loop, at least 10 ms; takes effect at the next wait.
     void setIntervalMSec(const long & interval_msec);
@@ -104,6 +115,8 @@ public:
 private:
     void runOnline(SoccerAgent * agent);
     void runOffline(SoccerAgent * agent);
+    //! What is left of the wait interval begun at since (0 to the whole interval).
+    std::int64_t remainingMSec(const std::chrono::steady_clock::time_point & since) const;
 };
 
 } // namespace vorsk
