@@ -279,3 +279,77 @@ TEST(MainCoach, AFloodFromElsewhereCannotHideASilentServer)
     EXPECT_LT(seconds, 4.0);
     EXPECT_EQ(countOccurrences(coach.err(), "***WARNING*** ignored a datagram"), 1u) << coach.err();
 }
+
+TEST(MainCoach, ASlowDownFactorOfAnySizeStillDecidesAndNoticesSilence)
+{
+    // The interval grows with the factor but never past the wait for a silent server; a
+    // factor that is not a positive number counts as 1. All coaches run at once.
+    struct Case {
+        const char * factor;
+        const char * gave_up; // after the last message: the wait, then one interval more
+    };
+    const Case cases[] = {
+        { "2147483647", "waited 2 seconds" },
+        { "0", "waited 1 seconds" },
+        { "-3", "waited 1 seconds" },
+        { "nan", "waited 1 seconds" },
+    };
+    struct Run {
+        UdpPeer server;
+        std::unique_ptr<ChildProcess> coach;
+        std::string team;
+    };
+    vorsk_test::ScratchDir scratch;
+    std::vector<std::unique_ptr<Run>> runs;
+    for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        runs.push_back(std::make_unique<Run>());
+        Run & run = *runs.back();
+        run.team = "T" + std::to_string(runs.size());
+        run.coach = std::make_unique<ChildProcess>(coachArgs(run.server,
+            { "-t", run.team, "--server_wait_seconds", "1", "--offline_logging", "--log_dir",
+                scratch.path() }));
+        ASSERT_TRUE(run.coach->started());
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        Run & run = *runs[i];
+        registerCoach(run.server, "(eye on)", run.team);
+        ASSERT_TRUE(run.server.sendText(std::string("(server_param (slow_down_factor ")
+            + cases[i].factor + ")(synch_mode 0))"));
+        ASSERT_TRUE(run.server.sendText(vorsk_test::seeGlobal(1)));
+    }
+    const auto silent_since = std::chrono::steady_clock::now();
+
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].factor);
+        Run & run = *runs[i];
+        EXPECT_EQ(run.coach->wait(6000), 0);
+        const std::string out = run.coach->out();
+        EXPECT_TRUE(endsWith(out,
+            run.team + " coach: " + cases[i].gave_up + ". server down??\n" + run.team
+                + " coach: finished.\n"))
+            << out;
+        // The decision on the view, recorded in the client log as it is taken.
+        const std::string log
+            = vorsk_test::readWholeFile(scratch.path() + "/" + run.team + "-coach.ocl");
+        EXPECT_NE(log.find("(see_global 1 "), std::string::npos);
+        EXPECT_NE(log.find("\n(think)\n", log.find("(see_global 1 ")), std::string::npos) << log;
+    }
+    const double seconds
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - silent_since).count();
+    EXPECT_LT(seconds, 2.0 + 1.5); // the wait, one capped interval and room for a busy host
+}
+
+TEST(MainCoach, ASignalEndsACoachOnAHugeSlowDownFactorAtOnce)
+{
+    UdpPeer server;
+    ChildProcess coach(coachArgs(server, { "--server_wait_seconds", "60" }));
+    ASSERT_TRUE(coach.started());
+    registerCoach(server);
+    ASSERT_TRUE(server.sendText("(server_param (slow_down_factor 2147483647)(synch_mode 0))"));
+    ASSERT_TRUE(server.sendText(vorsk_test::seeGlobal(1)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    ASSERT_TRUE(coach.signal(SIGTERM));
+    EXPECT_EQ(server.receiveText(2000), "(bye)");
+    EXPECT_EQ(coach.wait(2000), 1);
+}
