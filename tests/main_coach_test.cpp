@@ -353,3 +353,28 @@ TEST(MainCoach, ASignalEndsACoachOnAHugeSlowDownFactorAtOnce)
     EXPECT_EQ(server.receiveText(2000), "(bye)");
     EXPECT_EQ(coach.wait(2000), 1);
 }
+
+TEST(MainCoach, HugeTypeCountsNeitherExhaustNorSilenceTheCoach)
+{
+    UdpPeer server;
+    ChildProcess coach(coachArgs(server, { "--server_wait_seconds", "60" }));
+    ASSERT_TRUE(coach.started());
+    registerCoach(server);
+    ASSERT_TRUE(server.sendText(
+        "(player_param (player_types 2147483647)(pt_max 2147483647)(allow_mult_default_type 0))"));
+    ASSERT_TRUE(server.sendText("(think)"));
+    EXPECT_EQ(server.receiveText(3000), "(done)");
+
+    ASSERT_TRUE(coach.signal(SIGTERM));
+    EXPECT_EQ(server.receiveText(2000), "(bye)");
+    EXPECT_EQ(coach.wait(2000), 1);
+    const std::string err = coach.err();
+    EXPECT_EQ(countOccurrences(err,
+                  "player_param: pt_max 2147483647 is more than any team can use; 11 is used\n"),
+        1u)
+        << err.substr(0, 2000);
+    EXPECT_EQ(countOccurrences(err,
+                  "player_param: player_types 2147483647 is more than a server can announce; 65535 "
+                  "is used\n"),
+        1u);
+}
