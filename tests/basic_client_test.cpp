@@ -1,6 +1,7 @@
 #include <vorsk/common/basic_client.h>
 #include <vorsk/common/soccer_agent.h>
 #include <vorsk/gz/gzcompressor.h>
+#include <vorsk/net/udp_socket.h>
 
 #include <support/udp_peer.h>
 
@@ -33,6 +34,8 @@ public:
     std::vector<std::string> messages;
     std::vector<int> received_sizes;
     int exits = 0;
+    int wakeups = 0;
+    bool leave_unread = false; // as if every datagram were refused by the socket
 
     void attach(BasicClient & client)
     {
@@ -49,6 +52,10 @@ protected:
 
     void handleMessage() override
     {
+        ++wakeups;
+        if (leave_unread) {
+            return;
+        }
         int n = 0;
         while ((n = M_client->recvMessage()) > 0) {
             received_sizes.push_back(n);
@@ -216,13 +223,15 @@ TEST(BasicClientLoop, StrangersCannotHoldOffTheTimeouts)
         return true;
     };
 
-    // A neighbour sends far more often than the interval, for two seconds at most.
+    // A neighbour sends bursts of more than one receive reads past, far more often than the
+    // interval, for two seconds at most.
     std::atomic<bool> stop { false };
     std::atomic<bool> flood_over { false };
     std::thread flood([&] {
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (!stop && std::chrono::steady_clock::now() < until) {
-            if (client_port != 0) {
+            for (int i = 0; client_port != 0 && i < 2 * vorsk::UDPSocket::MAX_DROPPED_PER_RECEIVE;
+                 ++i) {
                 neighbour.sendTextTo(client_port, "(think)");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -252,6 +261,30 @@ TEST(BasicClientLoop, StrangersCannotHoldOffTheTimeouts)
         "***WARNING*** ignored a datagram from 127.0.0.1:" + std::to_string(neighbour.port())
             + ", not the server (127.0.0.1:" + std::to_string(server.port())
             + "); further ones from there are dropped silently\n");
+}
+
+TEST(BasicClientLoop, ASocketThatStaysReadableCannotHoldOffTheTimeouts)
+{
+    // What a flood faster than the drain looks like to the loop: the socket is readable
+    // at every wait and no message is taken.
+    UdpPeer server;
+    BasicClient client;
+    ScriptedAgent agent;
+    agent.attach(client);
+    agent.leave_unread = true;
+    agent.on_start = [&] {
+        return client.connectTo("127.0.0.1", server.port(), 10) && client.sendMessage("(init)") > 0
+            && server.receive() && server.sendText("(think)");
+    };
+    agent.on_timeout = [&](const int count, const int) {
+        if (count == 3) {
+            client.setServerAlive(false);
+        }
+    };
+    client.run(&agent);
+    const std::vector<std::pair<int, int>> expected = { { 1, 10 }, { 2, 20 }, { 3, 30 } };
+    EXPECT_EQ(agent.timeouts, expected);
+    EXPECT_GT(agent.wakeups, 3);
 }
 
 TEST(BasicClientSettings, IntervalAndCompressionRefusals)

@@ -16,6 +16,22 @@
 
 namespace vorsk {
 
+namespace {
+
+//! select's result for one descriptor: 1 readable, 0 after msec, -1 with errno set.
+int waitReadable(const int fd, const std::int64_t msec)
+{
+    fd_set read_fds;
+    FD_ZERO(&read_fds);
+    FD_SET(fd, &read_fds);
+    timeval timeout;
+    timeout.tv_sec = static_cast<time_t>(msec / 1000);
+    timeout.tv_usec = static_cast<suseconds_t>((msec % 1000) * 1000);
+    return ::select(fd + 1, &read_fds, nullptr, nullptr, &timeout);
+}
+
+} // namespace
+
 BasicClient::BasicClient()
     : M_client_mode(ONLINE)
     , M_server_alive(false)
@@ -77,16 +93,10 @@ void BasicClient::runOnline(SoccerAgent * agent)
                       << std::endl;
             return;
         }
-        fd_set read_fds;
-        FD_ZERO(&read_fds);
-        FD_SET(fd, &read_fds);
-
-        const std::int64_t interval = remainingMSec(wait_start);
-        timeval timeout;
-        timeout.tv_sec = static_cast<time_t>(interval / 1000);
-        timeout.tv_usec = static_cast<suseconds_t>((interval % 1000) * 1000);
-
-        const int ret = ::select(fd + 1, &read_fds, nullptr, nullptr, &timeout);
+        // An interval used up while refused datagrams kept waking the loop ends without
+        // another wait: a flood that keeps the socket readable cannot hold off the time-out.
+        const std::int64_t remaining = remainingMSec(wait_start);
+        const int ret = (remaining > 0 ? waitReadable(fd, remaining) : 0);
         if (ret < 0) {
             if (errno == EINTR) {
                 // A signal: the loop condition decides whether to go on.
@@ -118,10 +128,10 @@ void BasicClient::runOnline(SoccerAgent * agent)
 
 std::int64_t BasicClient::remainingMSec(const std::chrono::steady_clock::time_point & since) const
 {
-    const std::int64_t elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - since)
-                                     .count();
-    return std::max<std::int64_t>(0, std::min(M_interval_msec, M_interval_msec - elapsed));
+    using std::chrono::milliseconds;
+    const auto elapsed = std::chrono::steady_clock::now() - since;
+    const std::int64_t elapsed_msec = std::chrono::duration_cast<milliseconds>(elapsed).count();
+    return std::max<std::int64_t>(0, std::min(M_interval_msec, M_interval_msec - elapsed_msec));
 }
 
 void BasicClient::runOffline(SoccerAgent * agent)

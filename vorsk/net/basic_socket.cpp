@@ -139,14 +139,14 @@ int BasicSocket::receiveDatagramPacket(
     char * buf, const std::size_t len, const bool overwrite_dist_addr)
 {
     SocketEndpoint sender;
-    const int n = receiveDatagramPacket(buf, len, &sender);
+    const int n = receiveDatagramFrom(buf, len, &sender);
     if (n >= 0 && overwrite_dist_addr) {
         setDestinationPort(sender.port_);
     }
     return n;
 }
 
-int BasicSocket::receiveDatagramPacket(char * buf, const std::size_t len, SocketEndpoint * sender)
+int BasicSocket::receiveDatagramFrom(char * buf, const std::size_t len, SocketEndpoint * sender)
 {
     sockaddr_in from;
     std::memset(&from, 0, sizeof(from));

@@ -47,8 +47,8 @@ protected:
     int sendDatagramPacket(const char * data, const std::size_t len);
     //! 0 when nothing is pending; with overwrite_dist_addr, later sends go to the sender's port.
     int receiveDatagramPacket(char * buf, const std::size_t len, const bool overwrite_dist_addr);
-    //! As above without retargeting; *sender is the sender, or all zero when nothing came.
-    int receiveDatagramPacket(char * buf, const std::size_t len, SocketEndpoint * sender);
+    //! One datagram without retargeting; *sender is the sender, or all zero when nothing came.
+    int receiveDatagramFrom(char * buf, const std::size_t len, SocketEndpoint * sender);
 
     SocketEndpoint destination() const;
     //! Port 0 cannot be answered to, so it never replaces a usable destination.

@@ -34,7 +34,7 @@ int UDPSocket::receive(char * buf, const std::size_t len)
 
     for (int dropped = 0; dropped < MAX_DROPPED_PER_RECEIVE; ++dropped) {
         SocketEndpoint sender;
-        const int n = receiveDatagramPacket(buf, len, &sender);
+        const int n = receiveDatagramFrom(buf, len, &sender);
         if (n < 0 || (n == 0 && sender == SocketEndpoint())) {
             return n; // an error, or nothing pending
         }
