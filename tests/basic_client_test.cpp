@@ -1,12 +1,14 @@
 #include <vorsk/common/basic_client.h>
 #include <vorsk/common/soccer_agent.h>
 #include <vorsk/gz/gzcompressor.h>
+#include <vorsk/net/udp_socket.h>
 
 #include <support/udp_peer.h>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -32,6 +34,8 @@ public:
     std::vector<std::string> messages;
     std::vector<int> received_sizes;
     int exits = 0;
+    int wakeups = 0;
+    bool leave_unread = false; // as if every datagram were refused by the socket
 
     void attach(BasicClient & client)
     {
@@ -48,6 +52,10 @@ protected:
 
     void handleMessage() override
     {
+        ++wakeups;
+        if (leave_unread) {
+            return;
+        }
         int n = 0;
         while ((n = M_client->recvMessage()) > 0) {
             received_sizes.push_back(n);
@@ -195,6 +203,88 @@ TEST(BasicClientLoop, StopFlagEndsTheLoopWithoutExit)
     EXPECT_EQ(agent.timeouts.size(), 2u);
     EXPECT_EQ(agent.exits, 0); // the flag's owner finishes the agent
     EXPECT_TRUE(client.isServerAlive());
+}
+
+TEST(BasicClientLoop, StrangersCannotHoldOffTheTimeouts)
+{
+    UdpPeer server;
+    UdpPeer neighbour;
+    BasicClient client;
+    ScriptedAgent agent;
+    agent.attach(client);
+    std::atomic<int> client_port { 0 };
+    agent.on_start = [&] {
+        if (!client.connectTo("127.0.0.1", server.port(), 10) || client.sendMessage("(init)") <= 0
+            || !server.receive()) {
+            return false;
+        }
+        client.lockPeer();
+        client_port = server.clientPort();
+        return true;
+    };
+
+    // A neighbour sends bursts of more than one receive reads past, far more often than the
+    // interval, for two seconds at most.
+    std::atomic<bool> stop { false };
+    std::atomic<bool> flood_over { false };
+    std::thread flood([&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!stop && std::chrono::steady_clock::now() < until) {
+            for (int i = 0; client_port != 0 && i < 2 * vorsk::UDPSocket::MAX_DROPPED_PER_RECEIVE;
+                 ++i) {
+                neighbour.sendTextTo(client_port, "(think)");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        flood_over = true;
+    });
+    bool flooded_at_last_timeout = false;
+    agent.on_timeout = [&](const int count, const int) {
+        if (count == 5) {
+            flooded_at_last_timeout = !flood_over;
+            client.setServerAlive(false);
+        }
+    };
+    testing::internal::CaptureStderr();
+    client.run(&agent);
+    stop = true;
+    flood.join();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    // The time-outs came one interval after the other while the flood went on.
+    const std::vector<std::pair<int, int>> expected
+        = { { 1, 10 }, { 2, 20 }, { 3, 30 }, { 4, 40 }, { 5, 50 } };
+    EXPECT_EQ(agent.timeouts, expected);
+    EXPECT_TRUE(flooded_at_last_timeout);
+    EXPECT_TRUE(agent.messages.empty());
+    EXPECT_EQ(err,
+        "***WARNING*** ignored a datagram from 127.0.0.1:" + std::to_string(neighbour.port())
+            + ", not the server (127.0.0.1:" + std::to_string(server.port())
+            + "); further ones from there are dropped silently\n");
+}
+
+TEST(BasicClientLoop, ASocketThatStaysReadableCannotHoldOffTheTimeouts)
+{
+    // What a flood faster than the drain looks like to the loop: the socket is readable
+    // at every wait and no message is taken.
+    UdpPeer server;
+    BasicClient client;
+    ScriptedAgent agent;
+    agent.attach(client);
+    agent.leave_unread = true;
+    agent.on_start = [&] {
+        return client.connectTo("127.0.0.1", server.port(), 10) && client.sendMessage("(init)") > 0
+            && server.receive() && server.sendText("(think)");
+    };
+    agent.on_timeout = [&](const int count, const int) {
+        if (count == 3) {
+            client.setServerAlive(false);
+        }
+    };
+    client.run(&agent);
+    const std::vector<std::pair<int, int>> expected = { { 1, 10 }, { 2, 20 }, { 3, 30 } };
+    EXPECT_EQ(agent.timeouts, expected);
+    EXPECT_GT(agent.wakeups, 3);
 }
 
 TEST(BasicClientSettings, IntervalAndCompressionRefusals)

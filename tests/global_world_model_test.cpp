@@ -148,6 +148,21 @@ TEST_F(GlobalWorldModelTest, AvailableTypesHoldEachTypeAsOftenAsItMayBeUsed)
     }
 }
 
+TEST_F(GlobalWorldModelTest, AvailableTypesStayWithinWhatATeamCanUse)
+{
+    // Unbounded, these counts asked for 2^31 entries per type.
+    testing::internal::CaptureStderr();
+    setPlayerParam("(player_types 2147483647)(pt_max 2147483647)(allow_mult_default_type 0)");
+    testing::internal::GetCapturedStderr();
+    GlobalWorldModel world;
+    world.setPlayerParam();
+    const std::vector<int> & available = world.availablePlayerTypeId();
+    ASSERT_EQ(available.size(), 65535u * 11u);
+    EXPECT_EQ(std::count(available.begin(), available.end(), 0), 11);
+    EXPECT_EQ(available.back(), 65534);
+    EXPECT_EQ(world.ourPlayerTypeUsedCount().size(), 65535u);
+}
+
 TEST_F(GlobalWorldModelTest, TeamNamesMustBeNamedAndSided)
 {
     GlobalWorldModel world;

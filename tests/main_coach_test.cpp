@@ -4,6 +4,7 @@
 #include <vorsk/version.h>
 
 #include <support/child_process.h>
+#include <support/coach_session.h>
 #include <support/fixture_lines.h>
 #include <support/scratch_dir.h>
 #include <support/udp_peer.h>
@@ -13,8 +14,11 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using vorsk_test::ChildProcess;
@@ -43,9 +47,10 @@ std::vector<std::string> coachArgs(const UdpPeer & server, const std::vector<std
 }
 
 //! Answers the coach's registration from a fresh port, as the server does.
-void registerCoach(UdpPeer & server, const std::string & expected_eye = "(eye on)")
+void registerCoach(UdpPeer & server, const std::string & expected_eye = "(eye on)",
+    const std::string & team = "VARTEN_base")
 {
-    ASSERT_EQ(server.receiveText(5000), "(init VARTEN_base (version 14))");
+    ASSERT_EQ(server.receiveText(5000), "(init " + team + " (version 14))");
     ASSERT_TRUE(server.moveToFreshPort());
     ASSERT_TRUE(server.sendText("(init l ok)"));
     if (!expected_eye.empty()) {
@@ -211,4 +216,170 @@ TEST(MainCoach, FailedStartFinishesOnceWithoutGoodbye)
     EXPECT_TRUE(endsWith(coach.out(), PROGRAM_RULE + FINISHED)) << coach.out();
     EXPECT_EQ(countOccurrences(coach.out(), FINISHED), 1u);
     EXPECT_EQ(server.receive(50), std::nullopt);
+}
+
+// ---- hostile peers and hostile values ------------------------------------------------------
+
+TEST(MainCoach, ListensOnlyToTheServerOnceRegistered)
+{
+    UdpPeer server;
+    UdpPeer neighbour; // another program on the server's host
+    UdpPeer stranger("127.0.0.2"); // another host
+    ASSERT_TRUE(stranger.ok()) << "127.0.0.2 cannot be bound here";
+    ChildProcess coach(coachArgs(server, { "--server_wait_seconds", "60" }));
+    ASSERT_TRUE(coach.started());
+    registerCoach(server);
+    // Answered as the server does: unanswered, the coach would ask again after a second.
+    ASSERT_TRUE(server.sendText("(ok eye on)"));
+    const int coach_port = server.clientPort();
+
+    // Each would have been answered, and would have taken every later command with it.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(neighbour.sendTextTo(coach_port, "(think)"));
+        ASSERT_TRUE(neighbour.sendTextTo(coach_port, "(ok eye on)"));
+        ASSERT_TRUE(stranger.sendTextTo(coach_port, "(think)"));
+    }
+    EXPECT_EQ(neighbour.receive(300), std::nullopt);
+    EXPECT_EQ(stranger.receive(20), std::nullopt);
+    ASSERT_TRUE(server.sendText("(think)"));
+    EXPECT_EQ(server.receiveText(), "(done)");
+    EXPECT_EQ(server.receive(100), std::nullopt);
+
+    ASSERT_TRUE(coach.signal(SIGTERM));
+    EXPECT_EQ(server.receiveText(), "(bye)");
+    EXPECT_EQ(coach.wait(), 1);
+    const std::string server_at = ", not the server (127.0.0.1:" + std::to_string(server.port())
+        + "); further ones from there are dropped silently\n";
+    EXPECT_EQ(coach.err(),
+        "***WARNING*** ignored a datagram from 127.0.0.1:" + std::to_string(neighbour.port())
+            + server_at + "***WARNING*** ignored a datagram from 127.0.0.2:"
+            + std::to_string(stranger.port()) + server_at + "Killed. Exiting...\n");
+}
+
+TEST(MainCoach, AFloodFromElsewhereCannotHideASilentServer)
+{
+    UdpPeer server;
+    UdpPeer neighbour;
+    ChildProcess coach(
+        coachArgs(server, { "--server_wait_seconds", "1", "--interval_msec", "100" }));
+    ASSERT_TRUE(coach.started());
+    registerCoach(server);
+    const int coach_port = server.clientPort();
+
+    // Ten datagrams per loop interval for up to five seconds: each used to count as the
+    // server's sign of life.
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<int> status;
+    while (!status && std::chrono::steady_clock::now() - started < std::chrono::seconds(5)) {
+        neighbour.sendTextTo(coach_port, "(think)");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        status = coach.poll();
+    }
+    const double seconds
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_EQ(coach.wait(0), 0);
+    EXPECT_TRUE(
+        endsWith(coach.out(), "VARTEN_base coach: waited 1 seconds. server down??\n" + FINISHED))
+        << coach.out();
+    EXPECT_LT(seconds, 4.0);
+    EXPECT_EQ(countOccurrences(coach.err(), "***WARNING*** ignored a datagram"), 1u) << coach.err();
+}
+
+TEST(MainCoach, ASlowDownFactorOfAnySizeStillDecidesAndNoticesSilence)
+{
+    // The interval grows with the factor but never past the wait for a silent server; a
+    // factor that is not a positive number counts as 1. All coaches run at once.
+    struct Case {
+        const char * factor;
+        const char * gave_up; // after the last message: the wait, then one interval more
+    };
+    const Case cases[] = {
+        { "2147483647", "waited 2 seconds" },
+        { "0", "waited 1 seconds" },
+        { "-3", "waited 1 seconds" },
+        { "nan", "waited 1 seconds" },
+    };
+    struct Run {
+        UdpPeer server;
+        std::unique_ptr<ChildProcess> coach;
+        std::string team;
+    };
+    vorsk_test::ScratchDir scratch;
+    std::vector<std::unique_ptr<Run>> runs;
+    for (std::size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        runs.push_back(std::make_unique<Run>());
+        Run & run = *runs.back();
+        run.team = "T" + std::to_string(runs.size());
+        run.coach = std::make_unique<ChildProcess>(coachArgs(run.server,
+            { "-t", run.team, "--server_wait_seconds", "1", "--offline_logging", "--log_dir",
+                scratch.path() }));
+        ASSERT_TRUE(run.coach->started());
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        Run & run = *runs[i];
+        registerCoach(run.server, "(eye on)", run.team);
+        ASSERT_TRUE(run.server.sendText(std::string("(server_param (slow_down_factor ")
+            + cases[i].factor + ")(synch_mode 0))"));
+        ASSERT_TRUE(run.server.sendText(vorsk_test::seeGlobal(1)));
+    }
+    const auto silent_since = std::chrono::steady_clock::now();
+
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(cases[i].factor);
+        Run & run = *runs[i];
+        EXPECT_EQ(run.coach->wait(6000), 0);
+        const std::string out = run.coach->out();
+        EXPECT_TRUE(endsWith(out,
+            run.team + " coach: " + cases[i].gave_up + ". server down??\n" + run.team
+                + " coach: finished.\n"))
+            << out;
+        // The decision on the view, recorded in the client log as it is taken.
+        const std::string log
+            = vorsk_test::readWholeFile(scratch.path() + "/" + run.team + "-coach.ocl");
+        EXPECT_NE(log.find("(see_global 1 "), std::string::npos);
+        EXPECT_NE(log.find("\n(think)\n", log.find("(see_global 1 ")), std::string::npos) << log;
+    }
+    const double seconds
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - silent_since).count();
+    EXPECT_LT(seconds, 2.0 + 1.5); // the wait, one capped interval and room for a busy host
+}
+
+TEST(MainCoach, ASignalEndsACoachOnAHugeSlowDownFactorAtOnce)
+{
+    UdpPeer server;
+    ChildProcess coach(coachArgs(server, { "--server_wait_seconds", "60" }));
+    ASSERT_TRUE(coach.started());
+    registerCoach(server);
+    ASSERT_TRUE(server.sendText("(server_param (slow_down_factor 2147483647)(synch_mode 0))"));
+    ASSERT_TRUE(server.sendText(vorsk_test::seeGlobal(1)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    ASSERT_TRUE(coach.signal(SIGTERM));
+    EXPECT_EQ(server.receiveText(2000), "(bye)");
+    EXPECT_EQ(coach.wait(2000), 1);
+}
+
+TEST(MainCoach, HugeTypeCountsNeitherExhaustNorSilenceTheCoach)
+{
+    UdpPeer server;
+    ChildProcess coach(coachArgs(server, { "--server_wait_seconds", "60" }));
+    ASSERT_TRUE(coach.started());
+    registerCoach(server);
+    ASSERT_TRUE(server.sendText(
+        "(player_param (player_types 2147483647)(pt_max 2147483647)(allow_mult_default_type 0))"));
+    ASSERT_TRUE(server.sendText("(think)"));
+    EXPECT_EQ(server.receiveText(3000), "(done)");
+
+    ASSERT_TRUE(coach.signal(SIGTERM));
+    EXPECT_EQ(server.receiveText(2000), "(bye)");
+    EXPECT_EQ(coach.wait(2000), 1);
+    const std::string err = coach.err();
+    EXPECT_EQ(countOccurrences(err,
+                  "player_param: pt_max 2147483647 is more than any team can use; 11 is used\n"),
+        1u)
+        << err.substr(0, 2000);
+    EXPECT_EQ(countOccurrences(err,
+                  "player_param: player_types 2147483647 is more than a server can announce; 65535 "
+                  "is used\n"),
+        1u);
 }

@@ -152,3 +152,60 @@ TEST(PlayerParamTest, OldPositionalFormat)
     EXPECT_DOUBLE_EQ(pp.playerSpeedMaxDeltaMax(), 0.2);
     EXPECT_DOUBLE_EQ(pp.staminaIncMaxDeltaFactor(), 0.3);
 }
+
+// Lists are sized by the number of types and the uses of each: a hostile count is lowered
+// to what a team can use and a server can announce, said once per message, and every other
+// parameter of the message is kept.
+TEST(PlayerParamTest, CountsBeyondWhatATeamCanUseAreBounded)
+{
+    Guard guard(PlayerParam::instance());
+    const PlayerParam & pp = PlayerParam::i();
+    const std::string pt_max_line
+        = "player_param: pt_max 2147483647 is more than any team can use; 11 is used\n";
+    const std::string types_line = "player_param: player_types 2147483647 is more than a server "
+                                   "can announce; 65535 is used\n";
+    struct Case {
+        const char * msg;
+        double version;
+        bool ok;
+        int player_types;
+        int pt_max;
+        std::string err;
+    };
+    const Case cases[] = {
+        { "(player_param (pt_max 2147483647)(player_types 2147483647)(subs_max 5)"
+          "(allow_mult_default_type 0)(random_seed 9))",
+            14.0, true, 65535, 11, pt_max_line + types_line },
+        { "(player_param 2147483647 5 2147483647 0.1)", 7.0, false, 65535, 11,
+            pt_max_line + types_line },
+        { "(player_param (pt_max 11)(player_types 65535))", 14.0, true, 65535, 11, "" },
+        { "(player_param (pt_max 12)(player_types 65536))", 14.0, true, 65535, 11,
+            "player_param: pt_max 12 is more than any team can use; 11 is used\n"
+            "player_param: player_types 65536 is more than a server can announce; 65535 is "
+            "used\n" },
+        { "(player_param (pt_max -1)(player_types 0))", 14.0, true, 0, -1, "" },
+    };
+    for (const Case & c : cases) {
+        SCOPED_TRACE(c.msg);
+        std::string err;
+        EXPECT_EQ(parseCaptured(c.msg, c.version, &err), c.ok);
+        EXPECT_EQ(err, c.err);
+        EXPECT_EQ(pp.playerTypes(), c.player_types);
+        EXPECT_EQ(pp.ptMax(), c.pt_max);
+        EXPECT_EQ(pp.subsMax(), 5);
+    }
+
+    // The first message kept its other parameters; a later one without the counts says nothing.
+    std::string err;
+    ASSERT_TRUE(parseCaptured(
+        "(player_param (pt_max 2147483647)(player_types 2147483647)(allow_mult_default_type 0)"
+        "(random_seed 9)(kick_rand_delta_factor 0.75))",
+        14.0, &err));
+    EXPECT_FALSE(pp.allowMultDefaultType());
+    EXPECT_EQ(pp.randomSeed(), 9);
+    EXPECT_DOUBLE_EQ(pp.kickRandDeltaFactor(), 0.75);
+    EXPECT_TRUE(parseCaptured("(player_param (random_seed 10))", 14.0, &err));
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(pp.ptMax(), 11);
+    EXPECT_EQ(pp.playerTypes(), 65535);
+}

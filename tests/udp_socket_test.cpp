@@ -102,3 +102,80 @@ TEST(UDPSocket, ClosedSocketFailsLoudly)
     EXPECT_NE(err.find("sendto: "), std::string::npos) << err;
     EXPECT_NE(err.find("recvfrom: "), std::string::npos) << err;
 }
+
+TEST(UDPSocket, OnceLockedListensOnlyToTheServer)
+{
+    UdpPeer server;
+    UdpPeer neighbour; // another program on the server's host
+    UdpPeer stranger("127.0.0.2"); // another host
+    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(neighbour.ok());
+    ASSERT_TRUE(stranger.ok()) << "127.0.0.2 cannot be bound here";
+    UDPSocket client("127.0.0.1", server.port());
+    ASSERT_TRUE(client.isOpen());
+    ASSERT_EQ(client.send("(init)", 7), 7);
+    ASSERT_TRUE(server.receive());
+    const int client_port = server.clientPort();
+
+    testing::internal::CaptureStderr();
+    // Another host is never heard, also before the server has answered; the receive reads
+    // past it to the server's answer, from a fresh port, which is followed.
+    ASSERT_TRUE(stranger.sendTextTo(client_port, "(think)"));
+    ASSERT_TRUE(server.moveToFreshPort());
+    ASSERT_TRUE(server.sendText("(init l ok)"));
+    EXPECT_EQ(receiveOne(client), std::string("(init l ok)\0", 12));
+    EXPECT_FALSE(client.peerLocked());
+    client.lockPeer();
+    EXPECT_TRUE(client.peerLocked());
+
+    // Locked: another port of the server's host and the stranger again are read past.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(neighbour.sendTextTo(client_port, "(think)"));
+        ASSERT_TRUE(stranger.sendTextTo(client_port, "(think)"));
+    }
+    ASSERT_TRUE(server.sendText("(see 1)"));
+    EXPECT_EQ(receiveOne(client), std::string("(see 1)\0", 8));
+    char buf[16];
+    EXPECT_EQ(client.receive(buf, sizeof(buf)), 0);
+
+    // Commands still go to the server's port, and to nobody else.
+    ASSERT_EQ(client.send("(done)", 7), 7);
+    EXPECT_EQ(server.receiveText(), "(done)");
+    EXPECT_FALSE(neighbour.receive(20));
+    EXPECT_FALSE(stranger.receive(20));
+
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string tail = "; further ones from there are dropped silently\n";
+    const std::string expected
+        = "***WARNING*** ignored a datagram from 127.0.0.2:" + std::to_string(stranger.port())
+        + ", not the server (127.0.0.1:" + std::to_string(server.wellKnownPort()) + ")" + tail
+        + "***WARNING*** ignored a datagram from 127.0.0.1:" + std::to_string(neighbour.port())
+        + ", not the server (127.0.0.1:" + std::to_string(server.port()) + ")" + tail;
+    EXPECT_EQ(err, expected);
+}
+
+TEST(UDPSocket, AFloodOfStrangersCannotKeepOneReceiveBusy)
+{
+    UdpPeer server;
+    UdpPeer neighbour;
+    UDPSocket client("127.0.0.1", server.port());
+    ASSERT_TRUE(client.isOpen());
+    ASSERT_EQ(client.send("(init)", 7), 7);
+    ASSERT_TRUE(server.receive());
+    client.lockPeer();
+
+    const int flood = UDPSocket::MAX_DROPPED_PER_RECEIVE + 5;
+    for (int i = 0; i < flood; ++i) {
+        ASSERT_TRUE(neighbour.sendTextTo(server.clientPort(), "(think)"));
+    }
+    ASSERT_TRUE(server.sendText("(see 1)"));
+    ASSERT_TRUE(waitReadable(client.fd()));
+
+    testing::internal::CaptureStderr();
+    char buf[16];
+    EXPECT_EQ(client.receive(buf, sizeof(buf)), 0); // read past as many as it may, then stops
+    EXPECT_EQ(client.receive(buf, sizeof(buf)), 8); // the rest of the flood, then the server
+    EXPECT_EQ(std::string(buf, 8), std::string("(see 1)\0", 8));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err; // one line for the whole flood
+}

@@ -92,25 +92,34 @@ bool ChildProcess::signal(const int sig) const
     return M_pid > 0 && M_status == -1 && ::kill(M_pid, sig) == 0;
 }
 
+std::optional<int> ChildProcess::poll()
+{
+    if (M_pid <= 0) {
+        return std::nullopt;
+    }
+    if (M_status == -1) {
+        int status = 0;
+        if (::waitpid(M_pid, &status, WNOHANG) != M_pid) {
+            return std::nullopt;
+        }
+        M_status = WIFEXITED(status) ? WEXITSTATUS(status)
+            : WIFSIGNALED(status)    ? 128 + WTERMSIG(status)
+                                     : 255;
+    }
+    return M_status;
+}
+
 std::optional<int> ChildProcess::wait(const int timeout_ms)
 {
     if (M_pid <= 0) {
         return std::nullopt;
     }
-    if (M_status != -1) {
-        return M_status;
-    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     while (true) {
-        int status = 0;
-        const pid_t done = ::waitpid(M_pid, &status, WNOHANG);
-        if (done == M_pid) {
-            M_status = WIFEXITED(status) ? WEXITSTATUS(status)
-                : WIFSIGNALED(status)    ? 128 + WTERMSIG(status)
-                                         : 255;
-            return M_status;
+        if (const std::optional<int> status = poll()) {
+            return status;
         }
-        if (done == -1 || std::chrono::steady_clock::now() >= deadline) {
+        if (std::chrono::steady_clock::now() >= deadline) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -31,6 +31,9 @@ public:
 
     bool signal(int sig) const;
 
+    //! The exit status if the program has ended, else nothing; never waits nor kills.
+    std::optional<int> poll();
+
     /*!
       The exit status once the program ends within timeout_ms (128 + the signal number when
       a signal killed it), or nothing; a program that does not end in time is killed.

@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::size_t MAX_DATAGRAM = 65536;
 
-int openLoopback(int * port)
+int openLocal(const std::uint32_t address, int * port)
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd == -1) {
@@ -28,7 +28,7 @@ int openLoopback(int * port)
     sockaddr_in addr;
     std::memset(&addr, 0, sizeof(addr));
     addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_addr.s_addr = htonl(address);
     addr.sin_port = 0;
     socklen_t len = sizeof(addr);
     if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0
@@ -50,16 +50,29 @@ sockaddr_in loopback(const int port)
     return addr;
 }
 
+std::uint32_t parseAddress(const char * text)
+{
+    in_addr addr;
+    return ::inet_pton(AF_INET, text, &addr) == 1 ? ntohl(addr.s_addr) : INADDR_NONE;
+}
+
 } // namespace
 
 UdpPeer::UdpPeer()
-    : M_well_known_fd(-1)
+    : UdpPeer("127.0.0.1")
+{
+}
+
+UdpPeer::UdpPeer(const char * local_address)
+    : M_local_address(parseAddress(local_address))
+    , M_well_known_fd(-1)
     , M_active_fd(-1)
     , M_well_known_port(0)
     , M_active_port(0)
     , M_client_port(0)
 {
-    M_well_known_fd = openLoopback(&M_well_known_port);
+    M_well_known_fd
+        = M_local_address == INADDR_NONE ? -1 : openLocal(M_local_address, &M_well_known_port);
     M_active_fd = M_well_known_fd;
     M_active_port = M_well_known_port;
 }
@@ -77,7 +90,7 @@ UdpPeer::~UdpPeer()
 bool UdpPeer::moveToFreshPort()
 {
     int port = 0;
-    const int fd = openLoopback(&port);
+    const int fd = openLocal(M_local_address, &port);
     if (fd == -1) {
         return false;
     }

@@ -2,6 +2,7 @@
 #ifndef VORSK_TEST_SUPPORT_UDP_PEER_H
 #define VORSK_TEST_SUPPORT_UDP_PEER_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@ namespace vorsk_test {
 */
 class UdpPeer {
 private:
+    std::uint32_t M_local_address; // host byte order
     int M_well_known_fd;
     int M_active_fd;
     int M_well_known_port;
@@ -26,6 +28,8 @@ private:
 
 public:
     UdpPeer();
+    //! Bound to another local address, e.g. "127.0.0.2", to play a stranger on the network.
+    explicit UdpPeer(const char * local_address);
     ~UdpPeer();
     UdpPeer(const UdpPeer &) = delete;
     UdpPeer & operator=(const UdpPeer &) = delete;

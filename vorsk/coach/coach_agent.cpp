@@ -669,6 +669,7 @@ void CoachAgent::Impl::analyzeInit(const char * msg)
         return;
     }
 
+    client().lockPeer(); // the answer's port is the server's for good; nobody else is heard
     world().init(side, version());
     registered_ = true;
     if (config().useEye()) {
@@ -845,6 +846,28 @@ void CoachAgent::action()
     impl.printDebug();
 }
 
+namespace {
+
+/*!
+  base_msec stretched by the server's slow-down factor, but never past cap_msec (waiting
+  longer than for a silent server helps nobody) nor below base_msec; a factor that is not
+  positive counts as 1.
+*/
+std::int64_t slowedDownMSec(
+    const std::int64_t base_msec, const int factor, const std::int64_t cap_msec)
+{
+    if (factor <= 1) {
+        return base_msec;
+    }
+    const std::int64_t scaled = base_msec * factor; // an int times an int: fits in 64 bits
+    if (scaled <= cap_msec) {
+        return scaled;
+    }
+    return cap_msec < base_msec ? base_msec : cap_msec;
+}
+
+} // namespace
+
 void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_msec)
 {
     if (!M_client) {
@@ -870,7 +893,7 @@ void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_mse
     impl.expireCommands();
     if (impl.registered_ && impl.current_time_ != impl.last_decision_time_
         && (impl.visual_.time() == impl.current_time_
-            || waited_msec >= 20 * ServerParam::i().slowDownFactor())) {
+            || waited_msec >= slowedDownMSec(20, ServerParam::i().slowDownFactor(), wait_msec))) {
         dlog.addText(
             Logger::SYSTEM, "----- TIMEOUT DECISION !! [%d]ms from last sensory", waited_msec);
         action();
@@ -957,7 +980,8 @@ void CoachAgent::Impl::analyzeServerParam(const char * msg)
     // A slowed-down server sends everything later; wait as much longer.
     const ServerParam & sp = ServerParam::i();
     if (!sp.synchMode() && sp.slowDownFactor() > 1) {
-        client().setIntervalMSec(static_cast<long>(config().intervalMSec()) * sp.slowDownFactor());
+        client().setIntervalMSec(static_cast<long>(slowedDownMSec(config().intervalMSec(),
+            sp.slowDownFactor(), static_cast<std::int64_t>(config().serverWaitSeconds()) * 1000)));
     }
     world().setServerParam();
     agent_.handleServerParam();

@@ -7,13 +7,31 @@
 #include <sys/select.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
 namespace vorsk {
+
+namespace {
+
+//! select's result for one descriptor: 1 readable, 0 after msec, -1 with errno set.
+int waitReadable(const int fd, const std::int64_t msec)
+{
+    fd_set read_fds;
+    FD_ZERO(&read_fds);
+    FD_SET(fd, &read_fds);
+    timeval timeout;
+    timeout.tv_sec = static_cast<time_t>(msec / 1000);
+    timeout.tv_usec = static_cast<suseconds_t>((msec % 1000) * 1000);
+    return ::select(fd + 1, &read_fds, nullptr, nullptr, &timeout);
+}
+
+} // namespace
 
 BasicClient::BasicClient()
     : M_client_mode(ONLINE)
@@ -22,6 +40,7 @@ BasicClient::BasicClient()
     , M_compression_level(0)
     , M_last_deflated(false)
     , M_stop_flag(nullptr)
+    , M_received_count(0)
 {
     std::memset(M_message, 0, sizeof(M_message));
     M_compression_message.reserve(MAX_MESG);
@@ -67,6 +86,7 @@ void BasicClient::runOnline(SoccerAgent * agent)
 
     int timeout_count = 0;
     std::int64_t waited_msec = 0;
+    std::chrono::steady_clock::time_point wait_start = std::chrono::steady_clock::now();
     while (M_server_alive && !stopRequested()) {
         const int fd = (M_socket ? M_socket->fd() : -1);
         if (fd < 0 || fd >= FD_SETSIZE) {
@@ -75,16 +95,10 @@ void BasicClient::runOnline(SoccerAgent * agent)
                       << std::endl;
             return;
         }
-        fd_set read_fds;
-        FD_ZERO(&read_fds);
-        FD_SET(fd, &read_fds);
-
-        const std::int64_t interval = M_interval_msec;
-        timeval timeout;
-        timeout.tv_sec = static_cast<time_t>(interval / 1000);
-        timeout.tv_usec = static_cast<suseconds_t>((interval % 1000) * 1000);
-
-        const int ret = ::select(fd + 1, &read_fds, nullptr, nullptr, &timeout);
+        // An interval used up while refused datagrams kept waking the loop ends without
+        // another wait: a flood that keeps the socket readable cannot hold off the time-out.
+        const std::int64_t remaining = remainingMSec(wait_start);
+        const int ret = (remaining > 0 ? waitReadable(fd, remaining) : 0);
         if (ret < 0) {
             if (errno == EINTR) {
                 // A signal: the loop condition decides whether to go on.
@@ -98,12 +112,28 @@ void BasicClient::runOnline(SoccerAgent * agent)
             ++timeout_count;
             waited_msec += M_interval_msec;
             agent->handleTimeout(timeout_count, static_cast<int>(waited_msec));
-        } else {
-            agent->handleMessage();
+            wait_start = std::chrono::steady_clock::now();
+            continue;
+        }
+
+        const std::uint64_t received_before = M_received_count;
+        agent->handleMessage();
+        if (M_received_count != received_before) {
             timeout_count = 0;
             waited_msec = 0;
+            wait_start = std::chrono::steady_clock::now();
         }
+        // Otherwise only datagrams the socket refused woke the loop: the interval runs on,
+        // so that nobody but the server can hold off a time-out.
     }
+}
+
+std::int64_t BasicClient::remainingMSec(const std::chrono::steady_clock::time_point & since) const
+{
+    using std::chrono::milliseconds;
+    const auto elapsed = std::chrono::steady_clock::now() - since;
+    const std::int64_t elapsed_msec = std::chrono::duration_cast<milliseconds>(elapsed).count();
+    return std::max<std::int64_t>(0, std::min(M_interval_msec, M_interval_msec - elapsed_msec));
 }
 
 void BasicClient::runOffline(SoccerAgent * agent)
@@ -176,6 +206,7 @@ int BasicClient::recvMessage()
     if (n <= 0) {
         return n;
     }
+    ++M_received_count;
 
     // A plain message begins with its parenthesis; anything else may be deflated.
     M_last_deflated = M_message[0] != '(' && inflateDatagram(n);
@@ -210,6 +241,13 @@ bool BasicClient::inflateDatagram(const int n)
         M_decompression_message.resize(nul);
     }
     return true;
+}
+
+void BasicClient::lockPeer()
+{
+    if (M_socket) {
+        M_socket->lockPeer();
+    }
 }
 
 void BasicClient::setIntervalMSec(const long & interval_msec)

@@ -2,6 +2,7 @@
 #ifndef VORSK_COMMON_BASIC_CLIENT_H
 #define VORSK_COMMON_BASIC_CLIENT_H
 
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,9 @@ private:
     std::string M_decompression_message;
     bool M_last_deflated;
     const volatile std::sig_atomic_t * M_stop_flag;
+    // Messages taken from the socket, so that the loop can tell a wake-up by a datagram the
+    // socket refused from an arrival.
+    std::uint64_t M_received_count;
 
 public:
     BasicClient();
@@ -79,6 +83,13 @@ public:
 
     //! Whether the last datagram received came deflated.
     bool lastMessageDeflated() const { return M_last_deflated; }
+
+    /*!
+      Call once the server's answer to the registration is recognised: from then on only
+      datagrams from the address and port that answer came from are taken (see UDPSocket).
+      Without a socket (offline) it does nothing.
+    */
+    void lockPeer();
 
     //! The wait time-out of the loop, at least 10 ms; takes effect at the next wait.
     void setIntervalMSec(const long & interval_msec);
@@ -122,6 +133,8 @@ private:
     //! Inflates the datagram into the message text; false when it is no zlib stream.
     bool inflateDatagram(int n);
     void runOffline(SoccerAgent * agent);
+    //! What is left of the wait interval begun at since (0 to the whole interval).
+    std::int64_t remainingMSec(const std::chrono::steady_clock::time_point & since) const;
 };
 
 } // namespace vorsk

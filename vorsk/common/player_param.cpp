@@ -3,7 +3,23 @@
 #include <vorsk/param/param_map.h>
 #include <vorsk/param/rcss_param_parser.h>
 
+#include <iostream>
+
 namespace vorsk {
+
+namespace {
+
+void lowerTo(const int bound, const char * name, const char * why, int * value)
+{
+    if (*value <= bound) {
+        return;
+    }
+    std::cerr << "player_param: " << name << ' ' << *value << " is " << why << "; " << bound
+              << " is used" << std::endl;
+    *value = bound;
+}
+
+} // namespace
 
 PlayerParam::PlayerParam()
     : M_param_map(new ParamMap("player_param"))
@@ -94,10 +110,16 @@ void PlayerParam::createMap()
 
 bool PlayerParam::parse(const char * msg, const double & version)
 {
-    if (version >= 8.0) {
-        return RCSSParamParser(msg).parse(*M_param_map);
-    }
-    return parseV7(msg);
+    const bool ok = (version >= 8.0 ? RCSSParamParser(msg).parse(*M_param_map) : parseV7(msg));
+    boundCounts();
+    return ok;
+}
+
+void PlayerParam::boundCounts()
+{
+    // Lists hold one entry per type and use: a hostile count would exhaust the memory.
+    lowerTo(MAX_PT_MAX, "pt_max", "more than any team can use", &M_pt_max);
+    lowerTo(MAX_PLAYER_TYPES, "player_types", "more than a server can announce", &M_player_types);
 }
 
 bool PlayerParam::parseV7(const char * msg)

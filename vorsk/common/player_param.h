@@ -3,6 +3,8 @@
 #ifndef VORSK_COMMON_PLAYER_PARAM_H
 #define VORSK_COMMON_PLAYER_PARAM_H
 
+#include <vorsk/types.h>
+
 #include <memory>
 
 namespace vorsk {
@@ -19,6 +21,11 @@ public:
     static constexpr int DEFAULT_SUBS_MAX = 3;
     static constexpr int DEFAULT_PT_MAX = 3;
     static constexpr bool DEFAULT_ALLOW_MULT_DEFAULT_TYPE = true;
+
+    //! No team can use one type more often than it has players.
+    static constexpr int MAX_PT_MAX = MAX_PLAYER;
+    //! The server carries the number of types in 16 bits.
+    static constexpr int MAX_PLAYER_TYPES = 65535;
 
     static constexpr double DEFAULT_PLAYER_SPEED_MAX_DELTA_MIN = 0.0;
     static constexpr double DEFAULT_PLAYER_SPEED_MAX_DELTA_MAX = 0.0;
@@ -95,7 +102,9 @@ public:
     /*!
       Applies one player_param message: named pairs from protocol 8 on, before that a
       fixed list of 19 values. False when some part could not be read; whatever was read
-      is kept.
+      is kept. A pt_max above MAX_PT_MAX or a player_types above MAX_PLAYER_TYPES is
+      lowered to that bound, with one line on the standard error stream for each, since
+      lists are sized by them.
     */
     bool parse(const char * msg, const double & version);
 
@@ -139,6 +148,7 @@ private:
     void setDefaultParam();
     void createMap();
     bool parseV7(const char * msg);
+    void boundCounts();
 };
 
 } // namespace vorsk

@@ -138,8 +138,20 @@ int BasicSocket::sendDatagramPacket(const char * data, const std::size_t len)
 int BasicSocket::receiveDatagramPacket(
     char * buf, const std::size_t len, const bool overwrite_dist_addr)
 {
+    SocketEndpoint sender;
+    const int n = receiveDatagramFrom(buf, len, &sender);
+    if (n >= 0 && overwrite_dist_addr) {
+        setDestinationPort(sender.port_);
+    }
+    return n;
+}
+
+int BasicSocket::receiveDatagramFrom(char * buf, const std::size_t len, SocketEndpoint * sender)
+{
     sockaddr_in from;
+    std::memset(&from, 0, sizeof(from));
     socklen_t from_size = sizeof(from);
+    *sender = SocketEndpoint();
     const ssize_t n
         = ::recvfrom(M_fd, buf, len, 0, reinterpret_cast<sockaddr *>(&from), &from_size);
     if (n < 0) {
@@ -149,12 +161,24 @@ int BasicSocket::receiveDatagramPacket(
         std::perror("recvfrom");
         return -1;
     }
-
-    // Port 0 cannot be answered to, so it never replaces a usable destination.
-    if (overwrite_dist_addr && from.sin_port != 0) {
-        M_dest->addr_.sin_port = from.sin_port;
-    }
+    sender->address_ = ntohl(from.sin_addr.s_addr);
+    sender->port_ = ntohs(from.sin_port);
     return static_cast<int>(n);
+}
+
+SocketEndpoint BasicSocket::destination() const
+{
+    SocketEndpoint dest;
+    dest.address_ = ntohl(M_dest->addr_.sin_addr.s_addr);
+    dest.port_ = ntohs(M_dest->addr_.sin_port);
+    return dest;
+}
+
+void BasicSocket::setDestinationPort(const std::uint16_t port)
+{
+    if (port != 0) {
+        M_dest->addr_.sin_port = htons(port);
+    }
 }
 
 int BasicSocket::connectToPresetAddr()

@@ -1,8 +1,11 @@
 #include <vorsk/net/udp_socket.h>
 
+#include <iostream>
+
 namespace vorsk {
 
 UDPSocket::UDPSocket(const char * hostname, const int port)
+    : M_client(true)
 {
     // Each step closes the socket itself on failure, except the last.
     if (open(DATAGRAM_TYPE) && bind(0) && setAddr(hostname, port) && setNonBlocking() == -1) {
@@ -11,6 +14,7 @@ UDPSocket::UDPSocket(const char * hostname, const int port)
 }
 
 UDPSocket::UDPSocket(const int port)
+    : M_client(false)
 {
     if (open(DATAGRAM_TYPE) && bind(port) && setNonBlocking() == -1) {
         close();
@@ -24,7 +28,29 @@ int UDPSocket::send(const char * data, const std::size_t len)
 
 int UDPSocket::receive(char * buf, const std::size_t len)
 {
-    return receiveDatagramPacket(buf, len, true);
+    if (!M_client) {
+        return receiveDatagramPacket(buf, len, true);
+    }
+
+    for (int dropped = 0; dropped < MAX_DROPPED_PER_RECEIVE; ++dropped) {
+        SocketEndpoint sender;
+        const int n = receiveDatagramFrom(buf, len, &sender);
+        if (n < 0 || (n == 0 && sender == SocketEndpoint())) {
+            return n; // an error, or nothing pending
+        }
+        const SocketEndpoint server = destination();
+        switch (M_peer_filter.judge(sender, server)) {
+        case PeerFilter::FOLLOW:
+            setDestinationPort(sender.port_);
+            return n;
+        case PeerFilter::TAKE:
+            return n;
+        case PeerFilter::DROP:
+            M_peer_filter.reportDropped(sender, server, std::cerr);
+            break;
+        }
+    }
+    return 0;
 }
 
 } // namespace vorsk
