@@ -1,0 +1,60 @@
+// Reading a coach's offline client log, plain or gzip-compressed, whole into memory.
+#ifndef VORSK_REPORT_LOG_TEXT_H
+#define VORSK_REPORT_LOG_TEXT_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorsk_report {
+
+/*!
+  The text of a log, split into its lines the way the coach's replay reads them: at every
+  newline, empty lines left out. A last line without its newline was cut short while being
+  written; it is dropped and the log counts as ending early.
+*/
+class LogText {
+public:
+    //! More than any match writes (a full match is some 15 MB); a guard against bombs.
+    static constexpr std::size_t MAX_BYTES = std::size_t(1) << 30;
+
+private:
+    std::string M_text;
+    std::vector<std::string_view> M_lines;
+    bool M_ended_early = false;
+
+public:
+    LogText() = default;
+    LogText(const LogText &) = delete;
+    LogText & operator=(const LogText &) = delete;
+
+    /*!
+      Reads the file. On failure returns false and sets *error to one line naming the file
+      and what is wrong with it: missing or unreadable, empty, not a coach's log, too large.
+    */
+    bool read(const std::string & path, std::string * error);
+
+    /*!
+      Takes a log's bytes as they are (for tests and callers that hold the text). False,
+      with *error set, for an empty text or one that is not a coach's log.
+    */
+    bool assign(std::string text, const std::string & name, std::string * error);
+
+    //! Every line ends with a newline, the last one included.
+    const std::string & text() const { return M_text; }
+    const std::vector<std::string_view> & lines() const { return M_lines; }
+    //! Whether the last line or the compressed stream was cut short.
+    bool endedEarly() const { return M_ended_early; }
+
+    //! Whether a line starts like a message the server sends a coach.
+    static bool isServerMessage(std::string_view line);
+
+private:
+    //! Splits M_text, dropping a cut last line; false with *error when it is no coach log.
+    bool split(const std::string & name, std::string * error);
+};
+
+} // namespace vorsk_report
+
+#endif
