@@ -15,11 +15,21 @@ HtmlWriter & HtmlWriter::text(const std::string_view text)
 {
     for (const char c : text) {
         switch (c) {
-        case '&': M_out += "&amp;"; break;
-        case '<': M_out += "&lt;"; break;
-        case '>': M_out += "&gt;"; break;
-        case '"': M_out += "&quot;"; break;
-        case '\'': M_out += "&#39;"; break;
+        case '&':
+            M_out += "&amp;";
+            break;
+        case '<':
+            M_out += "&lt;";
+            break;
+        case '>':
+            M_out += "&gt;";
+            break;
+        case '"':
+            M_out += "&quot;";
+            break;
+        case '\'':
+            M_out += "&#39;";
+            break;
         default:
             // Control characters have no place in a page; show them as a mark.
             if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
@@ -69,7 +79,14 @@ HtmlWriter & HtmlWriter::num(const long long value)
 HtmlWriter & HtmlWriter::rect(const double x, const double y, const double w, const double h,
     const std::string_view cls, const std::string_view fill, const std::string_view title)
 {
-    raw("<rect x=\"").num(x).raw("\" y=\"").num(y).raw("\" width=\"").num(w).raw("\" height=\"").num(h);
+    raw("<rect x=\"")
+        .num(x)
+        .raw("\" y=\"")
+        .num(y)
+        .raw("\" width=\"")
+        .num(w)
+        .raw("\" height=\"")
+        .num(h);
     if (!cls.empty()) {
         raw("\" class=\"").raw(cls);
     }
@@ -85,22 +102,47 @@ HtmlWriter & HtmlWriter::rect(const double x, const double y, const double w, co
 HtmlWriter & HtmlWriter::line(
     const double x1, const double y1, const double x2, const double y2, const std::string_view cls)
 {
-    return raw("<line x1=\"").num(x1).raw("\" y1=\"").num(y1).raw("\" x2=\"").num(x2).raw("\" y2=\"")
-        .num(y2).raw("\" class=\"").raw(cls).raw("\"/>");
+    return raw("<line x1=\"")
+        .num(x1)
+        .raw("\" y1=\"")
+        .num(y1)
+        .raw("\" x2=\"")
+        .num(x2)
+        .raw("\" y2=\"")
+        .num(y2)
+        .raw("\" class=\"")
+        .raw(cls)
+        .raw("\"/>");
 }
 
 HtmlWriter & HtmlWriter::label(
     const double x, const double y, const std::string_view cls, const std::string_view text)
 {
-    return raw("<text x=\"").num(x).raw("\" y=\"").num(y).raw("\" class=\"").raw(cls).raw("\">")
-        .text(text).raw("</text>");
+    return raw("<text x=\"")
+        .num(x)
+        .raw("\" y=\"")
+        .num(y)
+        .raw("\" class=\"")
+        .raw(cls)
+        .raw("\">")
+        .text(text)
+        .raw("</text>");
 }
 
 HtmlWriter & HtmlWriter::openSvg(const double w, const double h, const std::string_view cls,
     const std::string_view id, const std::string_view aria_label)
 {
-    raw("<svg viewBox=\"0 0 ").num(w).raw(" ").num(h).raw("\" width=\"").num(w).raw("\" height=\"")
-        .num(h).raw("\" class=\"").raw(cls).raw("\"");
+    raw("<svg viewBox=\"0 0 ")
+        .num(w)
+        .raw(" ")
+        .num(h)
+        .raw("\" width=\"")
+        .num(w)
+        .raw("\" height=\"")
+        .num(h)
+        .raw("\" class=\"")
+        .raw(cls)
+        .raw("\"");
     if (!id.empty()) {
         raw(" id=\"").raw(id).raw("\"");
     }

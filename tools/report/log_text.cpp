@@ -14,8 +14,8 @@ namespace {
 
 //! What the server sends a coach, by its opening; the first line must be one of them.
 constexpr std::string_view SERVER_MESSAGES[] = { "(init ", "(server_param ", "(player_param ",
-    "(player_type ", "(see_global ", "(hear ", "(think)", "(change_player_type ", "(ok ",
-    "(error ", "(warning ", "(score ", "(clang ", "(include " };
+    "(player_type ", "(see_global ", "(hear ", "(think)", "(change_player_type ", "(ok ", "(error ",
+    "(warning ", "(score ", "(clang ", "(include " };
 
 constexpr unsigned CHUNK = 1u << 20;
 
@@ -66,7 +66,8 @@ bool LogText::read(const std::string & path, std::string * error)
     for (;;) {
         if (text.size() >= MAX_BYTES) {
             ::gzclose(in);
-            *error = quoted(path) + " holds more than 1 GiB of text: not a coach's offline client log";
+            *error
+                = quoted(path) + " holds more than 1 GiB of text: not a coach's offline client log";
             return false;
         }
         const std::size_t old_size = text.size();
@@ -83,6 +84,10 @@ bool LogText::read(const std::string & path, std::string * error)
             break;
         }
     }
+    // An end of input in the middle of a compressed stream reads as an end, with an error.
+    int gz_error = Z_OK;
+    ::gzerror(in, &gz_error);
+    cut = cut || (gz_error != Z_OK && gz_error != Z_STREAM_END);
     ::gzclose(in);
     if (cut && text.empty()) {
         *error = quoted(path) + " is damaged or cut short before its first line";

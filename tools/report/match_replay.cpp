@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -160,7 +161,8 @@ private:
             return;
         }
         std::vector<ViewSample> & views = M_record.views_;
-        if (views.empty() || views.back().cycle_ != t.cycle() || views.back().stopped_ != t.stopped()) {
+        if (views.empty() || views.back().cycle_ != t.cycle()
+            || views.back().stopped_ != t.stopped()) {
             views.emplace_back();
         }
         ViewSample & v = views.back();
@@ -218,7 +220,8 @@ private:
             for (const vorsk::AudioMemory::Stamina & s : memory->stamina()) {
                 if (s.sender_ >= 1 && s.sender_ <= TEAM_SIZE) {
                     said[static_cast<std::size_t>(s.sender_ - 1)].cycle_ = M_stamina_time.cycle();
-                    said[static_cast<std::size_t>(s.sender_ - 1)].stamina_ = static_cast<float>(s.rate_);
+                    said[static_cast<std::size_t>(s.sender_ - 1)].stamina_
+                        = static_cast<float>(s.rate_);
                 }
             }
         }
@@ -248,7 +251,7 @@ private:
     void takeCall(const std::string_view line)
     {
         const std::size_t at = line.find(" referee ");
-        if (at == std::string_view::npos || at > 32) {
+        if (at == std::string_view::npos || at < 6 || at > 32) {
             return;
         }
         std::string_view word = line.substr(at + 9);
@@ -257,7 +260,13 @@ private:
             return;
         }
         RefereeCall call;
-        call.cycle_ = cycle();
+        // The referee's cycle, which the world model does not take from the call ending the match.
+        const std::string_view number = line.substr(6, at - 6);
+        if (std::from_chars(number.data(), number.data() + number.size(), call.cycle_).ec
+                != std::errc()
+            || call.cycle_ < 0) {
+            call.cycle_ = cycle();
+        }
         call.word_ = std::string(word);
         call.score_left_ = world().gameMode().scoreLeft();
         call.score_right_ = world().gameMode().scoreRight();
@@ -342,7 +351,8 @@ private:
         f.their_name_ = world().theirTeamName();
         f.score_left_ = world().gameMode().scoreLeft();
         f.score_right_ = world().gameMode().scoreRight();
-        f.last_cycle_ = cycle();
+        f.last_cycle_
+            = std::max(cycle(), M_record.calls_.empty() ? 0 : M_record.calls_.back().cycle_);
         f.time_over_ = endedByReferee();
         f.synchronous_ = sp.synchMode();
         f.slow_down_factor_ = sp.slowDownFactor();
@@ -357,10 +367,13 @@ private:
         f.freeform_send_period_ = sp.freeformSendPeriod();
         f.freeform_msg_size_ = sp.coachSayMsgSize();
         f.decisions_ = M_coach.decisions();
-        f.real_speed_max_.assign(static_cast<std::size_t>(std::clamp(f.player_types_, 0, 1000)), 0.0);
+        f.real_speed_max_.assign(
+            static_cast<std::size_t>(std::clamp(f.player_types_, 0, 1000)), 0.0);
         for (const auto & entry : vorsk::PlayerTypeSet::i().playerTypeMap()) {
-            if (entry.first >= 0 && static_cast<std::size_t>(entry.first) < f.real_speed_max_.size()) {
-                f.real_speed_max_[static_cast<std::size_t>(entry.first)] = entry.second.realSpeedMax();
+            if (entry.first >= 0
+                && static_cast<std::size_t>(entry.first) < f.real_speed_max_.size()) {
+                f.real_speed_max_[static_cast<std::size_t>(entry.first)]
+                    = entry.second.realSpeedMax();
             }
         }
     }
@@ -440,7 +453,8 @@ ReplayFile::~ReplayFile()
     }
 }
 
-bool replayLog(const ReplayFile & file, const bool precise, MatchRecord * record, std::string * error)
+bool replayLog(
+    const ReplayFile & file, const bool precise, MatchRecord * record, std::string * error)
 {
     *record = MatchRecord();
     record->precise_ = precise;

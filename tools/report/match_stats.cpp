@@ -16,7 +16,8 @@ bool isPlayOn(const ViewSample & v)
 
 bool consecutive(const ViewSample & prev, const ViewSample & cur)
 {
-    return cur.cycle_ == prev.cycle_ + 1 || (cur.cycle_ == prev.cycle_ && cur.stopped_ == prev.stopped_ + 1);
+    return cur.cycle_ == prev.cycle_ + 1
+        || (cur.cycle_ == prev.cycle_ && cur.stopped_ == prev.stopped_ + 1);
 }
 
 int halfOf(const std::int64_t cycle, const std::int64_t half_cycles)
@@ -94,10 +95,12 @@ int heatCell(const double x, const double y)
         }
         return std::min(static_cast<int>(t), cells - 1);
     };
-    return index(y, FIELD_HALF_WIDTH, HEAT_ROWS) * HEAT_COLS + index(x, FIELD_HALF_LENGTH, HEAT_COLS);
+    return index(y, FIELD_HALF_WIDTH, HEAT_ROWS) * HEAT_COLS
+        + index(x, FIELD_HALF_LENGTH, HEAT_COLS);
 }
 
-std::vector<HalfPicture> halfPictures(const std::vector<ViewSample> & views, const std::int64_t half_cycles)
+std::vector<HalfPicture> halfPictures(
+    const std::vector<ViewSample> & views, const std::int64_t half_cycles)
 {
     std::vector<HalfPicture> halves;
     for (const ViewSample & v : views) {
@@ -178,7 +181,8 @@ const CandidateRun * lastRunOf(const std::vector<CandidateRun> & runs, const int
 namespace {
 
 //! Spans of a value read from each view; a span ends where the next one starts.
-template <typename Value> std::vector<Span> spansOf(const std::vector<ViewSample> & views, Value value)
+template <typename Value>
+std::vector<Span> spansOf(const std::vector<ViewSample> & views, Value value)
 {
     std::vector<Span> spans;
     for (const ViewSample & v : views) {
@@ -208,7 +212,8 @@ std::vector<Span> modeSpans(const std::vector<ViewSample> & views)
 std::vector<Span> ourTypeSpans(const std::vector<ViewSample> & views, const int unum)
 {
     const std::size_t u = static_cast<std::size_t>(std::clamp(unum, 1, TEAM_SIZE) - 1);
-    return spansOf(views, [u](const ViewSample & v) { return std::make_pair(int(v.our_types_[u]), 0); });
+    return spansOf(
+        views, [u](const ViewSample & v) { return std::make_pair(int(v.our_types_[u]), 0); });
 }
 
 std::vector<Point> heardSeries(const std::vector<HeardCondition> & heard, const int unum,

@@ -60,7 +60,8 @@ int heatCell(double x, double y);
   One picture per half that has play-on views, in order. A half spans half_cycles cycles
   (cycle 0 belongs to the first); 0 or less puts everything in one.
 */
-std::vector<HalfPicture> halfPictures(const std::vector<ViewSample> & views, std::int64_t half_cycles);
+std::vector<HalfPicture> halfPictures(
+    const std::vector<ViewSample> & views, std::int64_t half_cycles);
 
 //! One search of the type analysis for one substituted opponent.
 struct CandidateRun {

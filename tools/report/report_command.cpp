@@ -31,8 +31,10 @@ std::string parseOptions(const int argc, const char * const * argv, Options * op
         std::string * target = nullptr;
         std::string value;
         bool has_value = false;
-        for (const auto & [flag, field] : { std::pair<const char *, std::string *> { "-o", &opt->output_ },
-                 { "--output", &opt->output_ }, { "--truth", &opt->truth_ }, { "--team", &opt->team_ } }) {
+        for (const auto & [flag, field] :
+            { std::pair<const char *, std::string *> { "-o", &opt->output_ },
+                { "--output", &opt->output_ }, { "--truth", &opt->truth_ },
+                { "--team", &opt->team_ } }) {
             if (arg == flag) {
                 target = field;
             } else if (arg.rfind(std::string(flag) + "=", 0) == 0 && flag[1] == '-') {
@@ -126,8 +128,9 @@ int reportCommand(const int argc, const char * const * argv, std::ostream & out,
         return 1;
     }
     if (log.endedEarly()) {
-        err << "vorsk_report: " << opt.log_ << " ends early, at cycle " << main_record.facts_.last_cycle_
-            << "; the report shows what could be read" << std::endl;
+        err << "vorsk_report: " << opt.log_ << " ends early, at cycle "
+            << main_record.facts_.last_cycle_ << "; the report shows what could be read"
+            << std::endl;
     }
     out << "vorsk_report: wrote " << opt.output_ << std::endl;
     return 0;

@@ -63,8 +63,8 @@ struct Scale {
 const char * modeName(const Mode::Type t)
 {
     static const char * const NAMES[] = { "before kick-off", "time over", "play on", "kick-off",
-        "kick-in", "free kick", "corner kick", "goal kick", "after goal", "offside",
-        "penalty kick", "half time", "pause", "human judge", "foul (charge)", "foul (push)",
+        "kick-in", "free kick", "corner kick", "goal kick", "after goal", "offside", "penalty kick",
+        "half time", "pause", "human judge", "foul (charge)", "foul (push)",
         "foul (multiple attackers)", "foul (ball out)", "back pass", "free kick fault",
         "catch fault", "indirect free kick", "penalty setup", "penalty ready", "penalty taken",
         "penalty miss", "penalty score", "penalty on field", "penalty foul", "goalie catch",
@@ -92,9 +92,9 @@ double tickStep(const double span, const int most)
 //! Colours for type ids, told apart well enough for the 18 types of a usual server.
 const char * typeColour(const int type)
 {
-    static const char * const COLOURS[] = { "#e0e0e0", "#8dd3c7", "#ffffb3", "#bebada",
-        "#fb8072", "#80b1d3", "#fdb462", "#b3de69", "#fccde5", "#bc80bd", "#ccebc5", "#ffed6f",
-        "#a6cee3", "#b2df8a", "#fb9a99", "#fdbf6f", "#cab2d6", "#ffff99", "#1f78b4" };
+    static const char * const COLOURS[] = { "#e0e0e0", "#8dd3c7", "#ffffb3", "#bebada", "#fb8072",
+        "#80b1d3", "#fdb462", "#b3de69", "#fccde5", "#bc80bd", "#ccebc5", "#ffed6f", "#a6cee3",
+        "#b2df8a", "#fb9a99", "#fdbf6f", "#cab2d6", "#ffff99", "#1f78b4" };
     if (type < 0) {
         return "#ffffff";
     }
@@ -136,7 +136,8 @@ public:
         opponentSection();
         pitchSection();
         runningSection();
-        M_w.raw("<footer>Made by vorsk_report from ").text(M_in.log_name_)
+        M_w.raw("<footer>Made by vorsk_report from ")
+            .text(M_in.log_name_)
             .raw(": the log replayed through the coach agent twice, with the default and with the "
                  "precise type analysis.</footer>\n</body>\n</html>\n");
     }
@@ -153,31 +154,52 @@ private:
     bool isOurs(const vorsk::SideID side) const
     {
         return side != vorsk::NEUTRAL
-            && (side == M_facts.our_side_ || (M_facts.our_side_ == vorsk::NEUTRAL && side == vorsk::RIGHT));
+            && (side == M_facts.our_side_
+                || (M_facts.our_side_ == vorsk::NEUTRAL && side == vorsk::RIGHT));
     }
 
     void head()
     {
         const std::string left = name(vorsk::LEFT);
         const std::string right = name(vorsk::RIGHT);
-        M_w.raw("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Match report: ")
-            .text(left).raw(" ").num(M_facts.score_left_).raw(":").num(M_facts.score_right_).raw(" ")
-            .text(right).raw("</title>\n<style>").raw(STYLE).raw("</style>\n</head>\n<body>\n");
-        M_w.raw("<h1>").text(left).raw(" ").num(M_facts.score_left_).raw(" : ").num(M_facts.score_right_)
-            .raw(" ").text(right).raw("</h1>\n");
+        M_w.raw("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta "
+                "charset=\"utf-8\">\n<title>Match report: ")
+            .text(left)
+            .raw(" ")
+            .num(M_facts.score_left_)
+            .raw(":")
+            .num(M_facts.score_right_)
+            .raw(" ")
+            .text(right)
+            .raw("</title>\n<style>")
+            .raw(STYLE)
+            .raw("</style>\n</head>\n<body>\n");
+        M_w.raw("<h1>")
+            .text(left)
+            .raw(" ")
+            .num(M_facts.score_left_)
+            .raw(" : ")
+            .num(M_facts.score_right_)
+            .raw(" ")
+            .text(right)
+            .raw("</h1>\n");
         if (M_in.ended_early_) {
             M_w.raw("<p class=\"warning\" id=\"ended-early\">The log ends early, at cycle ")
-                .num(M_facts.last_cycle_).raw(": this report shows what could be read up to there.</p>\n");
+                .num(M_facts.last_cycle_)
+                .raw(": this report shows what could be read up to there.</p>\n");
         } else if (!M_facts.time_over_) {
-            M_w.raw("<p class=\"warning\" id=\"no-time-over\">The log stops at cycle ").num(M_facts.last_cycle_)
+            M_w.raw("<p class=\"warning\" id=\"no-time-over\">The log stops at cycle ")
+                .num(M_facts.last_cycle_)
                 .raw(" without the referee's time over.</p>\n");
         }
         if (M_in.unheard_) {
-            M_w.raw("<p class=\"warning\">Our team's name in the log cannot be used to replay it, so what "
+            M_w.raw("<p class=\"warning\">Our team's name in the log cannot be used to replay it, "
+                    "so what "
                     "our players said is missing.</p>\n");
         }
         if (M_rec.views_.empty()) {
-            M_w.raw("<p class=\"warning\" id=\"no-views\">The log holds no global view of the match.</p>\n");
+            M_w.raw("<p class=\"warning\" id=\"no-views\">The log holds no global view of the "
+                    "match.</p>\n");
         }
     }
 
@@ -194,24 +216,39 @@ private:
     {
         const MatchFacts & f = M_facts;
         M_w.raw("<section id=\"match\">\n<h2>The match</h2>\n<table class=\"facts\">\n");
-        factRow("Teams", name(vorsk::LEFT) + " (left) against " + name(vorsk::RIGHT) + " (right); our coach: "
-                + (f.our_side_ == vorsk::LEFT ? "left" : f.our_side_ == vorsk::RIGHT ? "right" : "unknown side"));
-        factRow("Final score", std::to_string(f.score_left_) + " : " + std::to_string(f.score_right_));
-        factRow("Length", std::to_string(f.last_cycle_) + " cycles (normal time " + std::to_string(f.normal_cycles_)
-                + ", halves of " + std::to_string(f.half_cycles_) + ")" + (f.time_over_ ? ", to time over" : ""));
-        factRow("Server mode", std::string(f.synchronous_ ? "synchronous" : "normal")
-                + (f.slow_down_factor_ > 1 ? ", slowed down " + std::to_string(f.slow_down_factor_) + " times" : "")
+        factRow("Teams",
+            name(vorsk::LEFT) + " (left) against " + name(vorsk::RIGHT) + " (right); our coach: "
+                + (f.our_side_ == vorsk::LEFT         ? "left"
+                        : f.our_side_ == vorsk::RIGHT ? "right"
+                                                      : "unknown side"));
+        factRow(
+            "Final score", std::to_string(f.score_left_) + " : " + std::to_string(f.score_right_));
+        factRow("Length",
+            std::to_string(f.last_cycle_) + " cycles (normal time "
+                + std::to_string(f.normal_cycles_) + ", halves of " + std::to_string(f.half_cycles_)
+                + ")" + (f.time_over_ ? ", to time over" : ""));
+        factRow("Server mode",
+            std::string(f.synchronous_ ? "synchronous" : "normal")
+                + (f.slow_down_factor_ > 1
+                        ? ", slowed down " + std::to_string(f.slow_down_factor_) + " times"
+                        : "")
                 + "; the coach decided " + std::to_string(f.decisions_) + " times");
-        factRow("Player types", std::to_string(f.player_types_) + " types; pt_max " + std::to_string(f.pt_max_)
+        factRow("Player types",
+            std::to_string(f.player_types_) + " types; pt_max " + std::to_string(f.pt_max_)
                 + " (players of one type), subs_max " + std::to_string(f.subs_max_)
-                + " (substitutions after kick-off), allow_mult_default_type " + onOff(f.allow_mult_default_type_));
-        factRow("Free-form messages", std::to_string(f.freeform_count_max_) + " per normal time, up to "
+                + " (substitutions after kick-off), allow_mult_default_type "
+                + onOff(f.allow_mult_default_type_));
+        factRow("Free-form messages",
+            std::to_string(f.freeform_count_max_) + " per normal time, up to "
                 + std::to_string(f.freeform_msg_size_) + " characters; in play on only "
-                + std::to_string(f.freeform_send_period_) + " cycles every " + std::to_string(f.freeform_wait_period_));
+                + std::to_string(f.freeform_send_period_) + " cycles every "
+                + std::to_string(f.freeform_wait_period_));
         M_w.raw("</table>\n<h3>Time line</h3>\n");
         timeline();
-        M_w.raw("<p class=\"legend\"><span><i class=\"sw m-playon\" style=\"background:#8fd18f\"></i>play on</span>"
-                "<span><i class=\"sw\" style=\"background:#8fb8e8\"></i>ours: set play, foul, offside</span>"
+        M_w.raw("<p class=\"legend\"><span><i class=\"sw m-playon\" "
+                "style=\"background:#8fd18f\"></i>play on</span>"
+                "<span><i class=\"sw\" style=\"background:#8fb8e8\"></i>ours: set play, foul, "
+                "offside</span>"
                 "<span><i class=\"sw\" style=\"background:#f0a0a0\"></i>theirs</span>"
                 "<span><i class=\"sw\" style=\"background:#c8c8c8\"></i>stopped</span>"
                 "<span>&#9679; goal</span><span style=\"color:#ff9800\">&#9650; foul</span>"
@@ -238,7 +275,8 @@ private:
         M_w.line(x.p0_, y, x.p1_, y, "axis");
         const double step = tickStep(x.d1_ - x.d0_, 12);
         for (double c = 0.0; c <= x.d1_; c += step) {
-            M_w.line(x(c), top, x(c), y, "grid").label(x(c), y + 13, "tick", std::to_string(std::lround(c)));
+            M_w.line(x(c), top, x(c), y, "grid")
+                .label(x(c), y + 13, "tick", std::to_string(std::lround(c)));
         }
     }
 
@@ -246,14 +284,16 @@ private:
     {
         const double h = 96.0;
         const Scale x { 0.0, double(M_end_cycle), 10.0, PAGE_WIDTH - 10.0 };
-        M_w.openSvg(PAGE_WIDTH, h, "timeline", "timeline", "play modes, goals, fouls and cards over the match");
+        M_w.openSvg(PAGE_WIDTH, h, "timeline", "timeline",
+            "play modes, goals, fouls and cards over the match");
         axis(x, 66.0, 4.0);
         for (const Span & s : modeSpans(M_rec.views_)) {
-            const std::string title = "cycles " + std::to_string(s.from_) + "-" + std::to_string(s.to_) + ": "
-                + modeName(static_cast<Mode::Type>(s.value_))
-                + (s.side_ == vorsk::NEUTRAL ? "" : " " + name(static_cast<vorsk::SideID>(s.side_)));
-            M_w.rect(x(double(s.from_)), 34.0, std::max(x(double(s.to_)) - x(double(s.from_)), 0.8), 26.0,
-                modeClass(s), {}, title);
+            const std::string title = "cycles " + std::to_string(s.from_) + "-"
+                + std::to_string(s.to_) + ": " + modeName(static_cast<Mode::Type>(s.value_))
+                + (s.side_ == vorsk::NEUTRAL ? ""
+                                             : " " + name(static_cast<vorsk::SideID>(s.side_)));
+            M_w.rect(x(double(s.from_)), 34.0, std::max(x(double(s.to_)) - x(double(s.from_)), 0.8),
+                26.0, modeClass(s), {}, title);
         }
         for (const RefereeCall & c : M_rec.calls_) {
             callMarker(c, x(double(c.cycle_)));
@@ -266,18 +306,35 @@ private:
         const std::string who = name(c.side_);
         switch (c.kind_) {
         case RefereeCall::GOAL:
-            M_w.raw("<circle cx=\"").num(cx).raw("\" cy=\"10\" r=\"6\" class=\"goal\"><title>cycle ").num(c.cycle_)
-                .raw(": goal for ").text(who).raw(", ").num(c.score_left_).raw(":").num(c.score_right_)
+            M_w.raw("<circle cx=\"")
+                .num(cx)
+                .raw("\" cy=\"10\" r=\"6\" class=\"goal\"><title>cycle ")
+                .num(c.cycle_)
+                .raw(": goal for ")
+                .text(who)
+                .raw(", ")
+                .num(c.score_left_)
+                .raw(":")
+                .num(c.score_right_)
                 .raw("</title></circle>");
             break;
         case RefereeCall::FOUL:
-            M_w.raw("<path d=\"M").num(cx - 5.0).raw(" 18l6 11h-12z\" class=\"foul\"><title>cycle ").num(c.cycle_)
-                .raw(": ").text(c.word_).raw(" (a foul by ").text(who).raw(")</title></path>");
+            M_w.raw("<path d=\"M")
+                .num(cx - 5.0)
+                .raw(" 18l6 11h-12z\" class=\"foul\"><title>cycle ")
+                .num(c.cycle_)
+                .raw(": ")
+                .text(c.word_)
+                .raw(" (a foul by ")
+                .text(who)
+                .raw(")</title></path>");
             break;
         case RefereeCall::YELLOW_CARD:
         case RefereeCall::RED_CARD:
-            M_w.rect(cx + 2.0, 18.0, 8.0, 11.0, c.kind_ == RefereeCall::RED_CARD ? "red" : "yellow", {},
-                "cycle " + std::to_string(c.cycle_) + ": " + c.word_ + " (" + who + " #" + std::to_string(c.unum_) + ")");
+            M_w.rect(cx + 2.0, 18.0, 8.0, 11.0, c.kind_ == RefereeCall::RED_CARD ? "red" : "yellow",
+                {},
+                "cycle " + std::to_string(c.cycle_) + ": " + c.word_ + " (" + who + " #"
+                    + std::to_string(c.unum_) + ")");
             break;
         case RefereeCall::PLAY_MODE:
             break;
@@ -288,10 +345,14 @@ private:
 
     void ourTeamSection()
     {
-        M_w.raw("<section id=\"our-team\">\n<h2>Our team: ").text(name(M_facts.our_side_)).raw("</h2>\n");
-        M_w.raw("<h3>Player types (as the server confirmed them), substitutions and refused commands</h3>\n");
+        M_w.raw("<section id=\"our-team\">\n<h2>Our team: ")
+            .text(name(M_facts.our_side_))
+            .raw("</h2>\n");
+        M_w.raw("<h3>Player types (as the server confirmed them), substitutions and refused "
+                "commands</h3>\n");
         typeStrip();
-        M_w.raw("<p class=\"legend\"><span>&#9660; substitution</span><span style=\"color:#c62828\">&#10005; refused "
+        M_w.raw("<p class=\"legend\"><span>&#9660; substitution</span><span "
+                "style=\"color:#c62828\">&#10005; refused "
                 "command</span><span>Numbers in the bars are type ids.</span></p>\n");
         M_w.raw("<h3>What our players said of their stamina and recovery</h3>\n<p class=\"legend\">"
                 "<span style=\"color:#1f77b4\">&#9644; stamina (of its maximum)</span>"
@@ -316,8 +377,15 @@ private:
         M_w.label(4.0, 14.0, "cap", "refused");
         for (const Refusal & r : M_rec.refusals_) {
             const double cx = x(double(r.cycle_));
-            M_w.raw("<path d=\"M").num(cx - 4).raw(" 6l8 8M").num(cx + 4).raw(" 6l-8 8\" class=\"refusal\"><title>cycle ")
-                .num(r.cycle_).raw(": ").text(r.reply_).raw("</title></path>");
+            M_w.raw("<path d=\"M")
+                .num(cx - 4)
+                .raw(" 6l8 8M")
+                .num(cx + 4)
+                .raw(" 6l-8 8\" class=\"refusal\"><title>cycle ")
+                .num(r.cycle_)
+                .raw(": ")
+                .text(r.reply_)
+                .raw("</title></path>");
         }
         for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
             const double y = top + row * (unum - 1);
@@ -326,7 +394,8 @@ private:
                 const double x0 = x(double(s.from_));
                 const double w = std::max(x(double(s.to_)) - x0, 0.8);
                 M_w.rect(x0, y + 2.0, w, row - 4.0, {}, typeColour(s.value_),
-                    "#" + std::to_string(unum) + " type " + typeText(s.value_) + " from cycle " + std::to_string(s.from_));
+                    "#" + std::to_string(unum) + " type " + typeText(s.value_) + " from cycle "
+                        + std::to_string(s.from_));
                 if (w > 18.0) {
                     M_w.label(x0 + w / 2.0, y + 15.0, "typelab", typeText(s.value_));
                 }
@@ -336,8 +405,17 @@ private:
             if (s.ours_) {
                 const double cx = x(double(s.cycle_));
                 const double y = top + row * (s.unum_ - 1);
-                M_w.raw("<path d=\"M").num(cx - 4).raw(" ").num(y - 3).raw("h8l-4 6z\" class=\"sub\"><title>cycle ")
-                    .num(s.cycle_).raw(": #").num(s.unum_).raw(" to type ").num(s.type_).raw("</title></path>");
+                M_w.raw("<path d=\"M")
+                    .num(cx - 4)
+                    .raw(" ")
+                    .num(y - 3)
+                    .raw("h8l-4 6z\" class=\"sub\"><title>cycle ")
+                    .num(s.cycle_)
+                    .raw(": #")
+                    .num(s.unum_)
+                    .raw(" to type ")
+                    .num(s.type_)
+                    .raw("</title></path>");
             }
         }
         M_w.raw("</svg>\n");
@@ -354,7 +432,11 @@ private:
             "stamina and recovery of player " + std::to_string(unum));
         M_w.label(32.0, 11.0, "cap", "#" + std::to_string(unum));
         for (const double v : { 0.0, 0.5, 1.0 }) {
-            M_w.line(x.p0_, y(v), x.p1_, y(v), "grid").label(26.0, y(v) + 4.0, "ylab", v == 0.5 ? "0.5" : v > 0 ? "1" : "0");
+            M_w.line(x.p0_, y(v), x.p1_, y(v), "grid")
+                .label(26.0, y(v) + 4.0, "ylab",
+                    v == 0.5    ? "0.5"
+                        : v > 0 ? "1"
+                                : "0");
         }
         M_w.line(x.p0_, y.p0_, x.p1_, y.p0_, "axis");
         for (const Substitution & s : M_rec.substitutions_) {
@@ -364,11 +446,13 @@ private:
         }
         series(heardSeries(M_rec.heard_, unum, true, HEARD_POINTS), x, y, "stamina");
         series(heardSeries(M_rec.heard_, unum, false, HEARD_POINTS), x, y, "recovery");
-        M_w.label(x.p0_, h - 6.0, "tick", "0").label(x.p1_ - 12.0, h - 6.0, "tick", std::to_string(M_end_cycle));
+        M_w.label(x.p0_, h - 6.0, "tick", "0")
+            .label(x.p1_ - 12.0, h - 6.0, "tick", std::to_string(M_end_cycle));
         M_w.raw("</svg></figure>\n");
     }
 
-    void series(const std::vector<Point> & points, const Scale & x, const Scale & y, const char * cls)
+    void series(
+        const std::vector<Point> & points, const Scale & x, const Scale & y, const char * cls)
     {
         if (points.empty()) {
             return;
@@ -389,12 +473,16 @@ private:
         }
         M_w.raw("<table class=\"refusals\"><tr><th>Cycle</th><th>Server's reply</th></tr>\n");
         for (std::size_t i = 0; i < M_rec.refusals_.size() && i < REFUSALS_LISTED; ++i) {
-            M_w.raw("<tr><td class=\"n\">").num(M_rec.refusals_[i].cycle_).raw("</td><td>")
-                .text(M_rec.refusals_[i].reply_).raw("</td></tr>\n");
+            M_w.raw("<tr><td class=\"n\">")
+                .num(M_rec.refusals_[i].cycle_)
+                .raw("</td><td>")
+                .text(M_rec.refusals_[i].reply_)
+                .raw("</td></tr>\n");
         }
         M_w.raw("</table>\n");
         if (M_rec.refusals_.size() > REFUSALS_LISTED) {
-            M_w.raw("<p>... and ").num(static_cast<long long>(M_rec.refusals_.size() - REFUSALS_LISTED))
+            M_w.raw("<p>... and ")
+                .num(static_cast<long long>(M_rec.refusals_.size() - REFUSALS_LISTED))
                 .raw(" more.</p>\n");
         }
     }
@@ -403,17 +491,23 @@ private:
 
     void opponentSection()
     {
-        M_w.raw("<section id=\"opponent-types\">\n<h2>The opponents' types</h2>\n<p>Both analyses ran over the "
-                "same log. A substituted opponent's type is unknown until the analysis has ruled out all "
-                "types but one; the charts show how many were left after each analysed cycle (play on and "
+        M_w.raw("<section id=\"opponent-types\">\n<h2>The opponents' types</h2>\n<p>Both analyses "
+                "ran over the "
+                "same log. A substituted opponent's type is unknown until the analysis has ruled "
+                "out all "
+                "types but one; the charts show how many were left after each analysed cycle (play "
+                "on and "
                 "set plays that leave the players free, consecutive cycles).</p>\n");
-        M_w.raw("<table class=\"opponents\"><tr><th>#</th><th>True type</th><th>Default analysis</th>"
-                "<th>Precise analysis</th></tr>\n");
+        M_w.raw(
+            "<table class=\"opponents\"><tr><th>#</th><th>True type</th><th>Default analysis</th>"
+            "<th>Precise analysis</th></tr>\n");
         for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
             opponentRow(unum);
         }
-        M_w.raw("</table>\n<p class=\"legend\"><span>&#9644; default analysis</span><span style=\"color:#e67e22\">"
-                "- - precise analysis</span><span>x: analysed cycles since the substitution (log scale); "
+        M_w.raw("</table>\n<p class=\"legend\"><span>&#9644; default analysis</span><span "
+                "style=\"color:#e67e22\">"
+                "- - precise analysis</span><span>x: analysed cycles since the substitution (log "
+                "scale); "
                 "y: types left</span></p>\n<div class=\"charts\">\n");
         for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
             if (lastRunOf(M_default_runs, unum)) {
@@ -434,15 +528,23 @@ private:
         if (!run) {
             M_w.raw("default type (never substituted)");
         } else if (run->named_type_ < 0) {
-            M_w.raw("not named (").num(static_cast<long long>(run->counts_.size())).raw(" analysed cycles)");
+            M_w.raw("not named (")
+                .num(static_cast<long long>(run->counts_.size()))
+                .raw(" analysed cycles)");
         } else {
-            M_w.raw("type ").num(run->named_type_).raw(" at cycle ").num(run->named_cycle_).raw(", after ")
-                .num(static_cast<long long>(run->counts_.size())).raw(" analysed cycles");
+            M_w.raw("type ")
+                .num(run->named_type_)
+                .raw(" at cycle ")
+                .num(run->named_cycle_)
+                .raw(", after ")
+                .num(static_cast<long long>(run->counts_.size()))
+                .raw(" analysed cycles");
         }
         const int named = run ? run->named_type_ : vorsk::Hetero_Default;
         if (truth(unum) != TruthFile::UNKNOWN && named >= 0) {
             const bool right = (named == truth(unum));
-            M_w.raw(right ? " <span class=\"right\">&#10003; right</span>" : " <span class=\"wrong\">&#10007; wrong</span>");
+            M_w.raw(right ? " <span class=\"right\">&#10003; right</span>"
+                          : " <span class=\"wrong\">&#10007; wrong</span>");
         }
         M_w.raw("</td>");
     }
@@ -486,13 +588,17 @@ private:
         M_w.raw("<figure>");
         M_w.openSvg(w, h, "candidate-chart", "candidates-" + std::to_string(unum),
             "types left for opponent " + std::to_string(unum));
-        M_w.label(36.0, 12.0, "cap", "opponent #" + std::to_string(unum)
-                + (truth(unum) != TruthFile::UNKNOWN ? ", true type " + std::to_string(truth(unum)) : ""));
+        M_w.label(36.0, 12.0, "cap",
+            "opponent #" + std::to_string(unum)
+                + (truth(unum) != TruthFile::UNKNOWN ? ", true type " + std::to_string(truth(unum))
+                                                     : ""));
         for (const double v : { 0.0, 1.0, double(types) }) {
-            M_w.line(lx.p0_, y(v), lx.p1_, y(v), "grid").label(30.0, y(v) + 4.0, "ylab", std::to_string(std::lround(v)));
+            M_w.line(lx.p0_, y(v), lx.p1_, y(v), "grid")
+                .label(30.0, y(v) + 4.0, "ylab", std::to_string(std::lround(v)));
         }
         for (double k = 1.0; k <= std::pow(10.0, lx.d1_) + 0.5; k *= 10.0) {
-            M_w.line(x(k), y.p1_, x(k), y.p0_, "grid").label(x(k), h - 8.0, "tick", std::to_string(std::lround(k)));
+            M_w.line(x(k), y.p1_, x(k), y.p0_, "grid")
+                .label(x(k), h - 8.0, "tick", std::to_string(std::lround(k)));
         }
         M_w.line(lx.p0_, y.p0_, lx.p1_, y.p0_, "axis");
         runLines(M_default_runs, unum, x, y, "default-run", "named");
@@ -501,8 +607,8 @@ private:
     }
 
     template <typename X>
-    void runLines(const std::vector<CandidateRun> & runs, const int unum, const X & x, const Scale & y,
-        const char * cls, const char * dot)
+    void runLines(const std::vector<CandidateRun> & runs, const int unum, const X & x,
+        const Scale & y, const char * cls, const char * dot)
     {
         const int types = std::max(M_facts.player_types_, 1);
         for (const CandidateRun & r : runs) {
@@ -520,9 +626,17 @@ private:
             }
             M_w.point(x(double(r.counts_.size())), y(left)).closePolyline();
             if (r.named_type_ >= 0) {
-                M_w.raw("<circle cx=\"").num(x(double(r.counts_.size()))).raw("\" cy=\"").num(y(1.0))
-                    .raw("\" r=\"4\" class=\"").raw(dot).raw("\"><title>named type ").num(r.named_type_)
-                    .raw(" at cycle ").num(r.named_cycle_).raw("</title></circle>");
+                M_w.raw("<circle cx=\"")
+                    .num(x(double(r.counts_.size())))
+                    .raw("\" cy=\"")
+                    .num(y(1.0))
+                    .raw("\" r=\"4\" class=\"")
+                    .raw(dot)
+                    .raw("\"><title>named type ")
+                    .num(r.named_type_)
+                    .raw(" at cycle ")
+                    .num(r.named_cycle_)
+                    .raw("</title></circle>");
             }
         }
     }
@@ -531,9 +645,12 @@ private:
 
     void pitchSection()
     {
-        M_w.raw("<section id=\"pitch\">\n<h2>The pitch, to scale</h2>\n<p>During play on: where the ball was "
+        M_w.raw("<section id=\"pitch\">\n<h2>The pitch, to scale</h2>\n<p>During play on: where "
+                "the ball was "
                 "(brighter cells: more often), and each player's mean position. ")
-            .text(name(vorsk::LEFT)).raw(" plays from the left, ").text(name(vorsk::RIGHT))
+            .text(name(vorsk::LEFT))
+            .raw(" plays from the left, ")
+            .text(name(vorsk::RIGHT))
             .raw(" from the right; <span style=\"color:#1f77b4\">&#9679; ours</span> "
                  "<span style=\"color:#d62728\">&#9679; theirs</span>.</p>\n");
         const std::vector<HalfPicture> halves = halfPictures(M_rec.views_, M_facts.half_cycles_);
@@ -541,12 +658,19 @@ private:
             M_w.raw("<p>No view during play on.</p>\n");
         }
         const int normal_halves = M_facts.half_cycles_ > 0
-            ? static_cast<int>(std::max<std::int64_t>(M_facts.normal_cycles_ / M_facts.half_cycles_, 1))
+            ? static_cast<int>(
+                std::max<std::int64_t>(M_facts.normal_cycles_ / M_facts.half_cycles_, 1))
             : 1;
         for (const HalfPicture & h : halves) {
-            const std::string title = h.half_ < normal_halves ? "Half " + std::to_string(h.half_ + 1)
-                                                              : "Extra time " + std::to_string(h.half_ - normal_halves + 1);
-            M_w.raw("<h3>").text(title).raw(" (cycles ").num(h.first_cycle_).raw("-").num(h.last_cycle_)
+            const std::string title = h.half_ < normal_halves
+                ? "Half " + std::to_string(h.half_ + 1)
+                : "Extra time " + std::to_string(h.half_ - normal_halves + 1);
+            M_w.raw("<h3>")
+                .text(title)
+                .raw(" (cycles ")
+                .num(h.first_cycle_)
+                .raw("-")
+                .num(h.last_cycle_)
                 .raw(")</h3>\n<div class=\"charts\">\n");
             heatMap(h);
             shape(h);
@@ -572,12 +696,19 @@ private:
     {
         const double hl = FIELD_HALF_LENGTH;
         const double hw = FIELD_HALF_WIDTH;
-        const auto box = [this](const double x0, const double y0, const double x1, const double y1) {
-            M_w.rect(px(std::min(x0, x1)), py(y0), std::fabs(x1 - x0) * PITCH_SCALE, (y1 - y0) * PITCH_SCALE, "fline");
-        };
+        const auto box
+            = [this](const double x0, const double y0, const double x1, const double y1) {
+                  M_w.rect(px(std::min(x0, x1)), py(y0), std::fabs(x1 - x0) * PITCH_SCALE,
+                      (y1 - y0) * PITCH_SCALE, "fline");
+              };
         box(-hl, -hw, hl, hw);
         M_w.line(px(0), py(-hw), px(0), py(hw), "fline");
-        M_w.raw("<circle cx=\"").num(px(0)).raw("\" cy=\"").num(py(0)).raw("\" r=\"").num(9.15 * PITCH_SCALE)
+        M_w.raw("<circle cx=\"")
+            .num(px(0))
+            .raw("\" cy=\"")
+            .num(py(0))
+            .raw("\" r=\"")
+            .num(9.15 * PITCH_SCALE)
             .raw("\" class=\"fline\"/>");
         for (const double side : { -1.0, 1.0 }) {
             box(side * hl, -20.16, side * (hl - 16.5), 20.16);
@@ -599,10 +730,19 @@ private:
                 if (n == 0) {
                     continue;
                 }
-                M_w.raw("<rect x=\"").num(px(-FIELD_HALF_LENGTH + c * cw)).raw("\" y=\"").num(py(-FIELD_HALF_WIDTH + r * ch))
-                    .raw("\" width=\"").num(cw * PITCH_SCALE).raw("\" height=\"").num(ch * PITCH_SCALE)
-                    .raw("\" class=\"heat\" fill-opacity=\"").num(0.15 + 0.8 * n / most, 2).raw("\"><title>")
-                    .num(100.0 * n / std::max(h.views_, 1)).raw("% of play on</title></rect>");
+                M_w.raw("<rect x=\"")
+                    .num(px(-FIELD_HALF_LENGTH + c * cw))
+                    .raw("\" y=\"")
+                    .num(py(-FIELD_HALF_WIDTH + r * ch))
+                    .raw("\" width=\"")
+                    .num(cw * PITCH_SCALE)
+                    .raw("\" height=\"")
+                    .num(ch * PITCH_SCALE)
+                    .raw("\" class=\"heat\" fill-opacity=\"")
+                    .num(0.15 + 0.8 * n / most, 2)
+                    .raw("\"><title>")
+                    .num(100.0 * n / std::max(h.views_, 1))
+                    .raw("% of play on</title></rect>");
             }
         }
         M_w.raw("</svg><figcaption>The ball</figcaption></figure>\n");
@@ -620,10 +760,23 @@ private:
             const int unum = static_cast<int>(i % TEAM_SIZE) + 1;
             const double cx = px(h.mean_x_[i]);
             const double cy = py(h.mean_y_[i]);
-            M_w.raw("<g class=\"shape-marker ").raw(ours ? "ours" : "theirs").raw("\"><title>")
-                .text(ours ? "our" : "their").raw(" #").num(unum).raw(" mean (").num(h.mean_x_[i]).raw(", ")
-                .num(h.mean_y_[i]).raw(")</title><circle cx=\"").num(cx).raw("\" cy=\"").num(cy)
-                .raw("\" r=\"9\"/>").label(cx, cy + 4.0, "", std::to_string(unum)).raw("</g>");
+            M_w.raw("<g class=\"shape-marker ")
+                .raw(ours ? "ours" : "theirs")
+                .raw("\"><title>")
+                .text(ours ? "our" : "their")
+                .raw(" #")
+                .num(unum)
+                .raw(" mean (")
+                .num(h.mean_x_[i])
+                .raw(", ")
+                .num(h.mean_y_[i])
+                .raw(")</title><circle cx=\"")
+                .num(cx)
+                .raw("\" cy=\"")
+                .num(cy)
+                .raw("\" r=\"9\"/>")
+                .label(cx, cy + 4.0, "", std::to_string(unum))
+                .raw("</g>");
         }
         M_w.raw("</svg><figcaption>Mean positions</figcaption></figure>\n");
     }
@@ -633,7 +786,9 @@ private:
     double realSpeed(const int type) const
     {
         const std::vector<double> & v = M_facts.real_speed_max_;
-        return (type >= 0 && static_cast<std::size_t>(type) < v.size()) ? v[static_cast<std::size_t>(type)] : 0.0;
+        return (type >= 0 && static_cast<std::size_t>(type) < v.size())
+            ? v[static_cast<std::size_t>(type)]
+            : 0.0;
     }
 
     void runningSection()
@@ -645,17 +800,23 @@ private:
             longest = std::max(longest, f.distance_);
             fastest = std::max({ fastest, f.top_speed_, realSpeed(f.top_speed_type_) });
         }
-        M_w.raw("<section id=\"running\">\n<h2>Running</h2>\n<p>Distance covered and top speed reached during play "
+        M_w.raw("<section id=\"running\">\n<h2>Running</h2>\n<p>Distance covered and top speed "
+                "reached during play "
                 "on (a move of more than ")
-            .num(PLACED_MOVE).raw(" m in one cycle counts as the referee placing the player), beside the real top "
-                                  "speed of the type the player had then (an opponent's as the default analysis named it).</p>\n"
-                                  "<div class=\"charts\">\n");
+            .num(PLACED_MOVE)
+            .raw(" m in one cycle counts as the referee placing the player), beside the real top "
+                 "speed of the type the player had then (an opponent's as the default analysis "
+                 "named it).</p>\n"
+                 "<div class=\"charts\">\n");
         for (const bool ours : { true, false }) {
-            M_w.raw("<table class=\"running\"><tr><th colspan=\"5\">").text(name(ours ? M_facts.our_side_ : theirSide()))
-                .raw("</th></tr><tr><th>#</th><th>Type</th><th>Distance (m)</th><th>Top speed (m/cycle)</th>"
+            M_w.raw("<table class=\"running\"><tr><th colspan=\"5\">")
+                .text(name(ours ? M_facts.our_side_ : theirSide()))
+                .raw("</th></tr><tr><th>#</th><th>Type</th><th>Distance (m)</th><th>Top speed "
+                     "(m/cycle)</th>"
                      "<th>Real top speed of the type</th></tr>\n");
             for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
-                runningRow(figures[static_cast<std::size_t>((ours ? 0 : TEAM_SIZE) + unum - 1)], unum, longest, fastest);
+                runningRow(figures[static_cast<std::size_t>((ours ? 0 : TEAM_SIZE) + unum - 1)],
+                    unum, longest, fastest);
             }
             M_w.raw("</table>\n");
         }
@@ -667,17 +828,27 @@ private:
         return M_facts.our_side_ == vorsk::LEFT ? vorsk::RIGHT : vorsk::LEFT;
     }
 
-    void runningRow(const RunningFigures & f, const int unum, const double longest, const double fastest)
+    void runningRow(
+        const RunningFigures & f, const int unum, const double longest, const double fastest)
     {
         const double real = realSpeed(f.top_speed_type_);
-        M_w.raw("<tr><td>").num(unum).raw("</td><td>").text(typeText(f.top_speed_type_)).raw("</td><td>");
-        M_w.openSvg(150, 16, "running-bar").rect(0, 2, 100.0 * f.distance_ / longest, 12, "distbar")
-            .label(120, 12, "tick", std::to_string(std::lround(f.distance_))).raw("</svg></td><td>");
-        M_w.openSvg(150, 16, "running-bar").rect(0, 2, 100.0 * f.top_speed_ / fastest, 12, "speedbar");
+        M_w.raw("<tr><td>")
+            .num(unum)
+            .raw("</td><td>")
+            .text(typeText(f.top_speed_type_))
+            .raw("</td><td>");
+        M_w.openSvg(150, 16, "running-bar")
+            .rect(0, 2, 100.0 * f.distance_ / longest, 12, "distbar")
+            .label(120, 12, "tick", std::to_string(std::lround(f.distance_)))
+            .raw("</svg></td><td>");
+        M_w.openSvg(150, 16, "running-bar")
+            .rect(0, 2, 100.0 * f.top_speed_ / fastest, 12, "speedbar");
         if (real > 0.0) {
             M_w.line(100.0 * real / fastest, 0, 100.0 * real / fastest, 16, "realspeed");
         }
-        M_w.raw("<text x=\"125\" y=\"12\" class=\"tick\">").num(f.top_speed_, 3).raw("</text></svg></td><td class=\"n\">");
+        M_w.raw("<text x=\"125\" y=\"12\" class=\"tick\">")
+            .num(f.top_speed_, 3)
+            .raw("</text></svg></td><td class=\"n\">");
         if (real > 0.0) {
             M_w.num(real, 3);
         } else {

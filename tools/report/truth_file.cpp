@@ -62,7 +62,8 @@ private:
 
     void skipSpace()
     {
-        while (M_pos < M_text.size() && std::strchr(" \t\r\n", M_text[M_pos]) && M_text[M_pos] != '\0') {
+        while (M_pos < M_text.size() && std::strchr(" \t\r\n", M_text[M_pos])
+            && M_text[M_pos] != '\0') {
             ++M_pos;
         }
     }
@@ -227,11 +228,13 @@ private:
                 return false;
             }
             const long unum = (key.size() >= 1 && key.size() <= 2
-                                  && std::all_of(key.begin(), key.end(), [](char k) { return k >= '0' && k <= '9'; }))
+                                  && std::all_of(key.begin(), key.end(),
+                                      [](char k) { return k >= '0' && k <= '9'; }))
                 ? std::stol(key)
                 : 0;
             if (unum < 1 || unum > TEAM_SIZE) {
-                fault("has \"" + key.substr(0, 16) + "\" in \"opponent_types\", not a uniform number 1..11");
+                fault("has \"" + key.substr(0, 16)
+                    + "\" in \"opponent_types\", not a uniform number 1..11");
                 return false;
             }
             skipSpace();
@@ -242,7 +245,9 @@ private:
             skipSpace();
             long type = 0;
             bool integer = false;
+            const std::size_t value_start = M_pos;
             if (!number(&type, &integer) || !integer || type < 0 || type > MAX_TYPE_ID) {
+                M_pos = value_start;
                 fault("gives opponent " + key + " no type id (a whole number from 0)");
                 return false;
             }
