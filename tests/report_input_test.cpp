@@ -63,6 +63,8 @@ TEST(ReportLogText, PlainAndGzipReadAlike)
         EXPECT_EQ(linesOf(log), expected) << name;
         EXPECT_FALSE(log.endedEarly()) << name;
         EXPECT_EQ(log.text(), GOOD_LOG) << name;
+        // A plain file can be replayed where it lies; an inflated one cannot.
+        EXPECT_EQ(log.plainSource().empty(), std::string(name) == "/packed.ocl.gz") << name;
     }
 }
 

@@ -2,9 +2,15 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -18,32 +24,60 @@ constexpr std::string_view SERVER_MESSAGES[] = { "(init ", "(server_param ", "(p
     "(warning ", "(score ", "(clang ", "(include " };
 
 constexpr unsigned CHUNK = 1u << 20;
+//! A match log deflates to about a fifth; room for it at once spares copies and page faults.
+constexpr std::size_t GZ_RESERVE_FACTOR = 6;
 
 std::string quoted(const std::string & name)
 {
     return name.empty() ? std::string("the log") : name;
 }
 
-//! Opens the file for gzread (which reads plain files as they are); null with *error set.
-gzFile openLog(const std::string & path, std::string * error)
+std::string tooLarge(const std::string & path)
 {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0) {
-        *error = quoted(path) + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        *error = quoted(path) + " is a directory, not a coach's offline client log";
-        return nullptr;
-    }
-    gzFile in = ::gzopen(path.c_str(), "rb");
-    if (!in) {
-        *error = quoted(path) + ": " + (errno != 0 ? std::strerror(errno) : "cannot be opened");
-    }
-    return in;
+    return quoted(path) + " holds more than 1 GiB of text: not a coach's offline client log";
 }
 
+//! Closes a descriptor when it goes.
+class Descriptor {
+private:
+    int M_fd;
+
+public:
+    explicit Descriptor(const int fd)
+        : M_fd(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (M_fd >= 0) {
+            ::close(M_fd);
+        }
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor & operator=(const Descriptor &) = delete;
+    int fd() const { return M_fd; }
+};
+
 } // namespace
+
+LogText::~LogText()
+{
+    clear();
+}
+
+void LogText::clear()
+{
+    if (M_map) {
+        ::munmap(M_map, M_map_size);
+    }
+    M_map = nullptr;
+    M_map_size = 0;
+    M_owned.clear();
+    M_text = std::string_view();
+    M_lines.clear();
+    M_ended_early = false;
+    M_plain_source.clear();
+}
 
 bool LogText::isServerMessage(const std::string_view line)
 {
@@ -57,30 +91,78 @@ bool LogText::isServerMessage(const std::string_view line)
 
 bool LogText::read(const std::string & path, std::string * error)
 {
-    gzFile in = openLog(path, error);
-    if (!in) {
+    clear();
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    if (file.fd() < 0 || ::fstat(file.fd(), &st) != 0) {
+        *error = quoted(path) + ": " + std::strerror(errno);
         return false;
     }
-    std::string text;
+    if (S_ISDIR(st.st_mode)) {
+        *error = quoted(path) + " is a directory, not a coach's offline client log";
+        return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0);
+    unsigned char magic[2] = { 0, 0 };
+    const bool gzip = ::pread(file.fd(), magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+    // A pipe or device says nothing by its size: it is read as a stream, as is a gzip file.
+    const bool stream = gzip || !S_ISREG(st.st_mode) || size == 0;
+    if (stream ? !inflate(path, size, error) : !mapPlain(file.fd(), size, path, error)) {
+        return false;
+    }
+    const bool cut = M_ended_early;
+    if (!split(path, error)) {
+        return false;
+    }
+    M_ended_early = M_ended_early || cut;
+    return true;
+}
+
+bool LogText::mapPlain(
+    const int fd, const std::size_t size, const std::string & path, std::string * error)
+{
+    if (size > MAX_BYTES) {
+        *error = tooLarge(path);
+        return false;
+    }
+    void * const map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (map == MAP_FAILED) {
+        return inflate(path, size, error);
+    }
+    M_map = map;
+    M_map_size = size;
+    M_text = std::string_view(static_cast<const char *>(map), size);
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved)) {
+        M_plain_source = resolved;
+    }
+    return true;
+}
+
+bool LogText::inflate(const std::string & path, const std::size_t size, std::string * error)
+{
+    gzFile in = ::gzopen(path.c_str(), "rb");
+    if (!in) {
+        *error = quoted(path) + ": " + (errno != 0 ? std::strerror(errno) : "cannot be opened");
+        return false;
+    }
+    std::string & text = M_owned;
+    text.reserve(std::min(MAX_BYTES, GZ_RESERVE_FACTOR * size + 1));
     bool cut = false;
     for (;;) {
         if (text.size() >= MAX_BYTES) {
             ::gzclose(in);
-            *error
-                = quoted(path) + " holds more than 1 GiB of text: not a coach's offline client log";
+            *error = tooLarge(path);
             return false;
         }
         const std::size_t old_size = text.size();
         text.resize(old_size + CHUNK);
         const int n = ::gzread(in, &text[old_size], CHUNK);
         text.resize(old_size + static_cast<std::size_t>(n > 0 ? n : 0));
-        if (n < 0) {
+        if (n <= 0) {
             // A compressed stream that stops in the middle (or turns to garbage) still gives
             // what came before it.
-            cut = true;
-            break;
-        }
-        if (n == 0) {
+            cut = n < 0;
             break;
         }
     }
@@ -93,16 +175,16 @@ bool LogText::read(const std::string & path, std::string * error)
         *error = quoted(path) + " is damaged or cut short before its first line";
         return false;
     }
-    const bool ok = assign(std::move(text), path, error);
-    M_ended_early = M_ended_early || cut;
-    return ok;
+    M_text = text;
+    M_ended_early = cut;
+    return true;
 }
 
 bool LogText::assign(std::string text, const std::string & name, std::string * error)
 {
-    M_text = std::move(text);
-    M_lines.clear();
-    M_ended_early = false;
+    clear();
+    M_owned = std::move(text);
+    M_text = M_owned;
     return split(name, error);
 }
 
@@ -115,7 +197,7 @@ bool LogText::split(const std::string & name, std::string * error)
     const std::size_t last_newline = M_text.rfind('\n');
     const std::size_t kept = (last_newline == std::string::npos ? 0 : last_newline + 1);
     if (kept < M_text.size()) {
-        M_text.resize(kept);
+        M_text = M_text.substr(0, kept);
         M_ended_early = true;
     }
 
@@ -123,7 +205,7 @@ bool LogText::split(const std::string & name, std::string * error)
     while (begin < M_text.size()) {
         const std::size_t end = M_text.find('\n', begin);
         if (end > begin) {
-            M_lines.emplace_back(M_text.data() + begin, end - begin);
+            M_lines.push_back(M_text.substr(begin, end - begin));
         }
         begin = end + 1;
     }

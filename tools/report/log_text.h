@@ -20,18 +20,24 @@ public:
     static constexpr std::size_t MAX_BYTES = std::size_t(1) << 30;
 
 private:
-    std::string M_text;
+    std::string M_owned; //!< inflated or given text
+    void * M_map = nullptr; //!< a plain file, mapped as it is
+    std::size_t M_map_size = 0;
+    std::string_view M_text;
     std::vector<std::string_view> M_lines;
     bool M_ended_early = false;
+    std::string M_plain_source;
 
 public:
     LogText() = default;
+    ~LogText();
     LogText(const LogText &) = delete;
     LogText & operator=(const LogText &) = delete;
 
     /*!
-      Reads the file. On failure returns false and sets *error to one line naming the file
-      and what is wrong with it: missing or unreadable, empty, not a coach's log, too large.
+      Reads the file: a plain one is mapped, a gzip one inflated. On failure returns false
+      and sets *error to one line naming the file and what is wrong with it: missing or
+      unreadable, empty, not a coach's log, too large.
     */
     bool read(const std::string & path, std::string * error);
 
@@ -42,16 +48,26 @@ public:
     bool assign(std::string text, const std::string & name, std::string * error);
 
     //! Every line ends with a newline, the last one included.
-    const std::string & text() const { return M_text; }
+    std::string_view text() const { return M_text; }
     const std::vector<std::string_view> & lines() const { return M_lines; }
     //! Whether the last line or the compressed stream was cut short.
     bool endedEarly() const { return M_ended_early; }
+    /*!
+      The absolute path of a plain file whose lines are exactly these (up to its cut last
+      line); empty for an inflated or given text.
+    */
+    const std::string & plainSource() const { return M_plain_source; }
 
     //! Whether a line starts like a message the server sends a coach.
     static bool isServerMessage(std::string_view line);
 
 private:
-    //! Splits M_text, dropping a cut last line; false with *error when it is no coach log.
+    void clear();
+    //! Maps a plain file; false with *error.
+    bool mapPlain(int fd, std::size_t size, const std::string & path, std::string * error);
+    //! Inflates a gzip file; false with *error.
+    bool inflate(const std::string & path, std::size_t size, std::string * error);
+    //! Splits the text, dropping a cut last line; false with *error when it is no coach log.
     bool split(const std::string & name, std::string * error);
 };
 

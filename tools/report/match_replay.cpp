@@ -380,7 +380,7 @@ private:
 };
 
 //! Writes the text to path; false when any of it could not be written.
-bool writeFile(const std::string & path, const std::string & text)
+bool writeFile(const std::string & path, const std::string_view text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -437,7 +437,9 @@ ReplayFile::ReplayFile(const LogText & log, const std::string & team, std::strin
     }
     M_dir = pattern;
     M_path = M_dir + "/" + M_team + "-coach.ocl";
-    M_ok = writeFile(M_path, log.text());
+    // A plain log is read where it lies; an inflated one needs a copy.
+    M_ok = (!log.plainSource().empty() && ::symlink(log.plainSource().c_str(), M_path.c_str()) == 0)
+        || writeFile(M_path, log.text());
     if (!M_ok) {
         *error = "cannot write the replay's copy of the log to " + M_path;
     }
