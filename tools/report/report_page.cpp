@@ -42,7 +42,7 @@ figure{margin:0}figcaption{font-size:12px;color:#444}
 .stamina{fill:none;stroke:#1f77b4;stroke-width:1.5}.recovery{fill:none;stroke:#ff7f0e;stroke-width:1.5}
 .subline{stroke:#555;stroke-dasharray:3,3}
 .default-run{fill:none;stroke:#444;stroke-width:2}.precise-run{fill:none;stroke:#e67e22;stroke-width:2;stroke-dasharray:6,3}
-.named{fill:#444}.named-precise{fill:#e67e22}
+.earlier{opacity:.4}.named{fill:#444}.named-precise{fill:#e67e22}
 .field{fill:#3d8b3d}.fline{fill:none;stroke:#fff;stroke-width:1.5}.heat{fill:#ffeb3b}
 .ours circle{fill:#1f77b4;stroke:#fff}.theirs circle{fill:#d62728;stroke:#fff}
 .shape-marker text{fill:#fff;font-weight:bold;text-anchor:middle;font-size:11px}
@@ -581,7 +581,7 @@ private:
         const double w = 370.0;
         const double h = 150.0;
         const double max_x = std::log10(1.0 + double(longestRun(unum)));
-        const Scale lx { 0.0, std::max(max_x, 1.0), 34.0, w - 10.0 };
+        const Scale lx { 0.0, std::max(max_x, 1.0), 34.0, w - 18.0 };
         const auto x = [&lx](const double k) { return lx(std::log10(1.0 + k)); };
         const int types = std::max(M_facts.player_types_, 1);
         const Scale y { 0.0, double(types), h - 24.0, 18.0 };
@@ -592,7 +592,7 @@ private:
             "opponent #" + std::to_string(unum)
                 + (truth(unum) != TruthFile::UNKNOWN ? ", true type " + std::to_string(truth(unum))
                                                      : ""));
-        for (const double v : { 0.0, 1.0, double(types) }) {
+        for (const double v : { 1.0, double(types) }) {
             M_w.line(lx.p0_, y(v), lx.p1_, y(v), "grid")
                 .label(30.0, y(v) + 4.0, "ylab", std::to_string(std::lround(v)));
         }
@@ -611,11 +611,13 @@ private:
         const Scale & y, const char * cls, const char * dot)
     {
         const int types = std::max(M_facts.player_types_, 1);
+        const CandidateRun * const last = lastRunOf(runs, unum);
         for (const CandidateRun & r : runs) {
             if (r.unum_ != unum) {
                 continue;
             }
-            M_w.openPolyline(cls);
+            // An earlier search of a player substituted again stays in view, faded.
+            M_w.openPolyline(&r == last ? std::string(cls) : std::string(cls) + " earlier");
             int left = types;
             M_w.point(x(0.0), y(left));
             for (std::size_t k = 0; k < r.counts_.size(); ++k) {
