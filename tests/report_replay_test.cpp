@@ -32,12 +32,7 @@ namespace {
 ViewPlayer player(
     const vorsk::SideID side, const int unum, const Vector2D & pos, const std::string & flags = "")
 {
-    ViewPlayer p;
-    p.side_ = side;
-    p.unum_ = unum;
-    p.pos_ = pos;
-    p.flags_ = flags;
-    return p;
+    return ViewPlayer { side, unum, pos, Vector2D(), 0.0, flags, false };
 }
 
 //! A log as the coach writes it: the real server's init reply, parameters and types first.

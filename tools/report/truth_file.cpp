@@ -143,41 +143,37 @@ private:
             || ((c == '-' || (c >= '0' && c <= '9')) && number(&n, &integer));
     }
 
-    bool array(const int depth)
+    //! Entries up to `close`, separated by commas, each read by entry().
+    template <typename Entry> bool list(const char close, Entry entry)
     {
         ++M_pos;
         skipSpace();
-        if (peek() == ']') {
+        if (peek() == close) {
             ++M_pos;
             return true;
         }
         for (;;) {
-            if (!value(depth + 1, false)) {
+            skipSpace();
+            if (!entry()) {
                 return false;
             }
             skipSpace();
-            if (peek() == ',') {
-                ++M_pos;
-            } else if (peek() == ']') {
-                ++M_pos;
-                return true;
-            } else {
-                return false;
+            if (peek() != ',') {
+                break;
             }
+            ++M_pos;
         }
+        if (peek() != close) {
+            return false;
+        }
+        ++M_pos;
+        return true;
     }
 
-    //! An object; at the top level its "opponent_types" member is taken in.
-    bool object(const int depth, const bool top)
+    //! An object's members: each key, its colon, then member(key) reads the value.
+    template <typename Member> bool members(Member member)
     {
-        ++M_pos;
-        skipSpace();
-        if (peek() == '}') {
-            ++M_pos;
-            return true;
-        }
-        for (;;) {
-            skipSpace();
+        return list('}', [&]() {
             std::string key;
             if (!string(&key)) {
                 return false;
@@ -188,23 +184,21 @@ private:
             }
             ++M_pos;
             skipSpace();
-            if (top && key == "opponent_types") {
-                if (!types()) {
-                    return false;
-                }
-            } else if (!value(depth + 1, false)) {
-                return false;
-            }
-            skipSpace();
-            if (peek() == ',') {
-                ++M_pos;
-            } else if (peek() == '}') {
-                ++M_pos;
-                return true;
-            } else {
-                return false;
-            }
-        }
+            return member(key);
+        });
+    }
+
+    bool array(const int depth)
+    {
+        return list(']', [&]() { return value(depth + 1, false); });
+    }
+
+    //! An object; at the top level its "opponent_types" member is taken in.
+    bool object(const int depth, const bool top)
+    {
+        return members([&](const std::string & key) {
+            return (top && key == "opponent_types") ? types() : value(depth + 1, false);
+        });
     }
 
     //! {"unum": type, ...}
@@ -215,53 +209,30 @@ private:
             return false;
         }
         M_found = true;
-        ++M_pos;
-        skipSpace();
-        if (peek() == '}') {
-            ++M_pos;
-            return true;
+        return members([this](const std::string & key) { return typeOf(key); });
+    }
+
+    //! One opponent's type, after its key.
+    bool typeOf(const std::string & key)
+    {
+        const bool digits = key.size() >= 1 && key.size() <= 2
+            && std::all_of(key.begin(), key.end(), [](char k) { return k >= '0' && k <= '9'; });
+        const long unum = digits ? std::stol(key) : 0;
+        if (unum < 1 || unum > TEAM_SIZE) {
+            fault("has \"" + key.substr(0, 16)
+                + "\" in \"opponent_types\", not a uniform number 1..11");
+            return false;
         }
-        for (;;) {
-            skipSpace();
-            std::string key;
-            if (!string(&key)) {
-                return false;
-            }
-            const long unum = (key.size() >= 1 && key.size() <= 2
-                                  && std::all_of(key.begin(), key.end(),
-                                      [](char k) { return k >= '0' && k <= '9'; }))
-                ? std::stol(key)
-                : 0;
-            if (unum < 1 || unum > TEAM_SIZE) {
-                fault("has \"" + key.substr(0, 16)
-                    + "\" in \"opponent_types\", not a uniform number 1..11");
-                return false;
-            }
-            skipSpace();
-            if (peek() != ':') {
-                return false;
-            }
-            ++M_pos;
-            skipSpace();
-            long type = 0;
-            bool integer = false;
-            const std::size_t value_start = M_pos;
-            if (!number(&type, &integer) || !integer || type < 0 || type > MAX_TYPE_ID) {
-                M_pos = value_start;
-                fault("gives opponent " + key + " no type id (a whole number from 0)");
-                return false;
-            }
-            M_types[static_cast<std::size_t>(unum - 1)] = static_cast<int>(type);
-            skipSpace();
-            if (peek() == ',') {
-                ++M_pos;
-            } else if (peek() == '}') {
-                ++M_pos;
-                return true;
-            } else {
-                return false;
-            }
+        long type = 0;
+        bool integer = false;
+        const std::size_t value_start = M_pos;
+        if (!number(&type, &integer) || !integer || type < 0 || type > MAX_TYPE_ID) {
+            M_pos = value_start;
+            fault("gives opponent " + key + " no type id (a whole number from 0)");
+            return false;
         }
+        M_types[static_cast<std::size_t>(unum - 1)] = static_cast<int>(type);
+        return true;
     }
 };
 
