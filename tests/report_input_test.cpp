@@ -56,6 +56,7 @@ TEST(ReportLogText, PlainAndGzipReadAlike)
     writeFile(dir.path() + "/packed.ocl.gz", gzipped(GOOD_LOG));
     const std::vector<std::string> expected = { "(init l ok)", "(server_param (half_time 300))",
         "(think)", "(see_global 0 ((b) 0 0 0 0))" };
+    std::vector<std::string> copies;
     for (const char * name : { "/plain.ocl", "/packed.ocl.gz" }) {
         LogText log;
         std::string error;
@@ -63,9 +64,13 @@ TEST(ReportLogText, PlainAndGzipReadAlike)
         EXPECT_EQ(linesOf(log), expected) << name;
         EXPECT_FALSE(log.endedEarly()) << name;
         EXPECT_EQ(log.text(), GOOD_LOG) << name;
-        // A plain file can be replayed where it lies; an inflated one cannot.
-        EXPECT_EQ(log.plainSource().empty(), std::string(name) == "/packed.ocl.gz") << name;
+        // Replayed where it lies: a plain log itself, a compressed one's inflated copy, which
+        // goes with the log text.
+        EXPECT_EQ(vorsk_test::readWholeFile(log.plainSource()), GOOD_LOG) << name;
+        copies.push_back(log.plainSource());
     }
+    EXPECT_TRUE(vorsk_test::fileExists(copies[0]));
+    EXPECT_FALSE(vorsk_test::fileExists(copies[1]));
 }
 
 TEST(ReportLogText, ALogCutShortKeepsItsWholeLines)

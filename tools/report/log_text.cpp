@@ -24,8 +24,7 @@ constexpr std::string_view SERVER_MESSAGES[] = { "(init ", "(server_param ", "(p
     "(warning ", "(score ", "(clang ", "(include " };
 
 constexpr unsigned CHUNK = 1u << 20;
-//! A match log deflates to about a fifth; room for it at once spares copies and page faults.
-constexpr std::size_t GZ_RESERVE_FACTOR = 6;
+const char * const SCRATCH_NAME = "inflated.ocl";
 
 std::string quoted(const std::string & name)
 {
@@ -77,6 +76,11 @@ void LogText::clear()
     M_lines.clear();
     M_ended_early = false;
     M_plain_source.clear();
+    if (!M_scratch_dir.empty()) {
+        ::unlink((M_scratch_dir + "/" + SCRATCH_NAME).c_str());
+        ::rmdir(M_scratch_dir.c_str());
+        M_scratch_dir.clear();
+    }
 }
 
 bool LogText::isServerMessage(const std::string_view line)
@@ -107,7 +111,7 @@ bool LogText::read(const std::string & path, std::string * error)
     const bool gzip = ::pread(file.fd(), magic, 2, 0) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
     // A pipe or device says nothing by its size: it is read as a stream, as is a gzip file.
     const bool stream = gzip || !S_ISREG(st.st_mode) || size == 0;
-    if (stream ? !inflate(path, size, error) : !mapPlain(file.fd(), size, path, error)) {
+    if (stream ? !inflate(path, error) : !mapPlain(file.fd(), size, path, error)) {
         return false;
     }
     const bool cut = M_ended_early;
@@ -127,7 +131,8 @@ bool LogText::mapPlain(
     }
     void * const map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     if (map == MAP_FAILED) {
-        return inflate(path, size, error);
+        *error = quoted(path) + " cannot be mapped: " + std::strerror(errno);
+        return false;
     }
     M_map = map;
     M_map_size = size;
@@ -139,45 +144,62 @@ bool LogText::mapPlain(
     return true;
 }
 
-bool LogText::inflate(const std::string & path, const std::size_t size, std::string * error)
+bool LogText::inflate(const std::string & path, std::string * error)
 {
-    gzFile in = ::gzopen(path.c_str(), "rb");
-    if (!in) {
-        *error = quoted(path) + ": " + (errno != 0 ? std::strerror(errno) : "cannot be opened");
+    const char * const tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorsk_report_log.XXXXXX";
+    if (!::mkdtemp(&dir[0])) {
+        *error
+            = "no scratch directory for the inflated " + quoted(path) + ": " + std::strerror(errno);
         return false;
     }
-    std::string & text = M_owned;
-    text.reserve(std::min(MAX_BYTES, GZ_RESERVE_FACTOR * size + 1));
-    bool cut = false;
-    for (;;) {
-        if (text.size() >= MAX_BYTES) {
+    M_scratch_dir = dir;
+    const std::string copy = dir + "/" + SCRATCH_NAME;
+    const Descriptor out(::open(copy.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    gzFile in = ::gzopen(path.c_str(), "rb");
+    if (out.fd() < 0 || !in) {
+        *error = quoted(path) + ": " + (errno != 0 ? std::strerror(errno) : "cannot be opened");
+        if (in) {
             ::gzclose(in);
-            *error = tooLarge(path);
-            return false;
         }
-        const std::size_t old_size = text.size();
-        text.resize(old_size + CHUNK);
-        const int n = ::gzread(in, &text[old_size], CHUNK);
-        text.resize(old_size + static_cast<std::size_t>(n > 0 ? n : 0));
+        return false;
+    }
+    // Inflated straight into the scratch file, so no second copy of a large log is held.
+    std::string chunk(CHUNK, '\0');
+    std::size_t total = 0;
+    bool cut = false;
+    bool written = true;
+    for (;;) {
+        const int n = ::gzread(in, &chunk[0], CHUNK);
         if (n <= 0) {
             // A compressed stream that stops in the middle (or turns to garbage) still gives
             // what came before it.
             cut = n < 0;
             break;
         }
+        total += static_cast<std::size_t>(n);
+        if (total > MAX_BYTES) {
+            ::gzclose(in);
+            *error = tooLarge(path);
+            return false;
+        }
+        written = written && ::write(out.fd(), chunk.data(), static_cast<std::size_t>(n)) == n;
     }
     // An end of input in the middle of a compressed stream reads as an end, with an error.
     int gz_error = Z_OK;
     ::gzerror(in, &gz_error);
     cut = cut || (gz_error != Z_OK && gz_error != Z_STREAM_END);
     ::gzclose(in);
-    if (cut && text.empty()) {
+    if (!written) {
+        *error = "cannot keep the inflated " + quoted(path) + " in " + dir;
+        return false;
+    }
+    if (cut && total == 0) {
         *error = quoted(path) + " is damaged or cut short before its first line";
         return false;
     }
-    M_text = text;
     M_ended_early = cut;
-    return true;
+    return total == 0 || mapPlain(out.fd(), total, copy, error);
 }
 
 bool LogText::assign(std::string text, const std::string & name, std::string * error)

@@ -27,6 +27,8 @@ private:
     std::vector<std::string_view> M_lines;
     bool M_ended_early = false;
     std::string M_plain_source;
+    //! An inflated log is kept as a file of its own, mapped like a plain one.
+    std::string M_scratch_dir;
 
 public:
     LogText() = default;
@@ -54,7 +56,8 @@ public:
     bool endedEarly() const { return M_ended_early; }
     /*!
       The absolute path of a plain file whose lines are exactly these (up to its cut last
-      line); empty for an inflated or given text.
+      line): the log itself, or its inflated copy, which lives as long as this object.
+      Empty for a given text.
     */
     const std::string & plainSource() const { return M_plain_source; }
 
@@ -65,8 +68,8 @@ private:
     void clear();
     //! Maps a plain file; false with *error.
     bool mapPlain(int fd, std::size_t size, const std::string & path, std::string * error);
-    //! Inflates a gzip file; false with *error.
-    bool inflate(const std::string & path, std::size_t size, std::string * error);
+    //! Inflates a gzip file (or reads a stream) into a scratch file and maps that.
+    bool inflate(const std::string & path, std::string * error);
     //! Splits the text, dropping a cut last line; false with *error when it is no coach log.
     bool split(const std::string & name, std::string * error);
 };
