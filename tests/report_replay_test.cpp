@@ -9,6 +9,7 @@
 #include <log_text.h>
 #include <match_replay.h>
 #include <match_stats.h>
+#include <report_page.h>
 
 #include <vorsk/common/audio_codec.h>
 #include <vorsk/common/player_type.h>
@@ -237,6 +238,28 @@ TEST_F(ReportReplayTest, ALogEndingBeforeAnyViewGivesFactsOnly)
     EXPECT_EQ(rec.facts_.player_types_, 18);
     EXPECT_EQ(rec.facts_.real_speed_max_.size(), 18u);
     EXPECT_GT(rec.facts_.real_speed_max_[0], 0.5);
+}
+
+TEST_F(ReportReplayTest, NumbersFarOutsideTheFieldStillGiveAPage)
+{
+    HandLog hand;
+    hand.add("(hear 1 referee play_on)");
+    const ViewBall far_ball { Vector2D(1e300, -1e300), Vector2D(1e300, 1e300) };
+    for (int c = 1; c <= 3; ++c) {
+        hand.see(c, far_ball,
+            { player(vorsk::LEFT, 2, Vector2D(-1e300 * c, 1e300)),
+                player(vorsk::RIGHT, 2, Vector2D(c, 0)) });
+    }
+    hand.add("(hear 922337203685477580 referee time_up)");
+    const MatchRecord rec = replay(hand);
+    ASSERT_EQ(rec.views_.size(), 3u);
+    EXPECT_GT(rec.views_[0].ball_x_, 1e5f); // taken in, within a float
+    EXPECT_EQ(heatCell(rec.views_[0].ball_x_, rec.views_[0].ball_y_), HEAT_COLS - 1);
+    ReportInput in;
+    in.main_ = &rec;
+    in.precise_ = &rec;
+    const std::string page = reportPage(in);
+    EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
 }
 
 TEST(ReportReplayFile, TeamNamesThatCanServeAsAFileNameAndAnOption)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,15 @@ const char * const NEUTRAL_TEAM = "unnamed";
 //! The longest referee word and server reply kept for the page.
 constexpr std::size_t WORD_MAX = 64;
 constexpr std::size_t REPLY_MAX = 160;
+
+//! Far beyond the field and any rate, but within a float; a hostile view may hold any number.
+constexpr double FLOAT_BOUND = 1e6;
+
+float toFloat(const double value)
+{
+    return std::isnan(value) ? 0.0f
+                             : static_cast<float>(std::clamp(value, -FLOAT_BOUND, FLOAT_BOUND));
+}
 
 bool startsWith(const std::string_view text, const std::string_view prefix)
 {
@@ -171,8 +181,8 @@ private:
         v.stopped_ = t.stopped();
         v.mode_ = world().gameMode().type();
         v.mode_side_ = world().gameMode().side();
-        v.ball_x_ = static_cast<float>(world().ball().pos().x);
-        v.ball_y_ = static_cast<float>(world().ball().pos().y);
+        v.ball_x_ = toFloat(world().ball().pos().x);
+        v.ball_y_ = toFloat(world().ball().pos().y);
         placePlayers(world().teammates(), 0, v);
         placePlayers(world().opponents(), TEAM_SIZE, v);
 
@@ -202,8 +212,8 @@ private:
             }
             PlayerSpot & spot = v.players_[static_cast<std::size_t>(offset + p->unum() - 1)];
             spot.seen_ = true;
-            spot.x_ = static_cast<float>(p->pos().x);
-            spot.y_ = static_cast<float>(p->pos().y);
+            spot.x_ = toFloat(p->pos().x);
+            spot.y_ = toFloat(p->pos().y);
         }
     }
 
@@ -220,8 +230,7 @@ private:
             for (const vorsk::AudioMemory::Stamina & s : memory->stamina()) {
                 if (s.sender_ >= 1 && s.sender_ <= TEAM_SIZE) {
                     said[static_cast<std::size_t>(s.sender_ - 1)].cycle_ = M_stamina_time.cycle();
-                    said[static_cast<std::size_t>(s.sender_ - 1)].stamina_
-                        = static_cast<float>(s.rate_);
+                    said[static_cast<std::size_t>(s.sender_ - 1)].stamina_ = toFloat(s.rate_);
                 }
             }
         }
@@ -233,8 +242,8 @@ private:
                     // As the world model takes it: the rate spans the range of recovery.
                     HeardCondition & h = said[static_cast<std::size_t>(r.sender_ - 1)];
                     h.cycle_ = M_recovery_time.cycle();
-                    h.recovery_ = static_cast<float>(
-                        sp.recoverMin() + (sp.recoverInit() - sp.recoverMin()) * r.rate_);
+                    h.recovery_
+                        = toFloat(sp.recoverMin() + (sp.recoverInit() - sp.recoverMin()) * r.rate_);
                 }
             }
         }

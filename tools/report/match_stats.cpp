@@ -93,7 +93,7 @@ int heatCell(const double x, const double y)
         if (!(t > 0.0)) {
             return 0; // also a NaN
         }
-        return std::min(static_cast<int>(t), cells - 1);
+        return t >= cells - 1 ? cells - 1 : static_cast<int>(t);
     };
     return index(y, FIELD_HALF_WIDTH, HEAT_ROWS) * HEAT_COLS
         + index(x, FIELD_HALF_LENGTH, HEAT_COLS);

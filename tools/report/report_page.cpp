@@ -661,7 +661,7 @@ private:
         }
         const int normal_halves = M_facts.half_cycles_ > 0
             ? static_cast<int>(
-                std::max<std::int64_t>(M_facts.normal_cycles_ / M_facts.half_cycles_, 1))
+                std::clamp<std::int64_t>(M_facts.normal_cycles_ / M_facts.half_cycles_, 1, 1000))
             : 1;
         for (const HalfPicture & h : halves) {
             const std::string title = h.half_ < normal_halves
