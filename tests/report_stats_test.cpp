@@ -149,6 +149,19 @@ TEST(ReportStats, SpansOfPlayModesAndTypes)
     EXPECT_TRUE(modeSpans({}).empty());
 }
 
+TEST(ReportStats, CyclesAtTheEndOfTheirRange)
+{
+    const std::int64_t last = std::numeric_limits<std::int64_t>::max();
+    const std::vector<ViewSample> views = { view(last - 1), view(last) };
+    EXPECT_TRUE(isAnalysedStep(views[0], views[1]));
+    EXPECT_FALSE(isAnalysedStep(views[1], views[1]));
+    const std::vector<Span> modes = modeSpans(views);
+    ASSERT_EQ(modes.size(), 1u);
+    EXPECT_EQ(modes[0].to_, last);
+    EXPECT_EQ(runningFigures(views)[0].steps_, 0);
+    EXPECT_EQ(halfPictures(views, 3000).size(), 1u);
+}
+
 TEST(ReportStats, HalvesGatherPlayOnViewsOnly)
 {
     std::vector<ViewSample> views;

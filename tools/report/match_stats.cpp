@@ -16,8 +16,9 @@ bool isPlayOn(const ViewSample & v)
 
 bool consecutive(const ViewSample & prev, const ViewSample & cur)
 {
-    return cur.cycle_ == prev.cycle_ + 1
-        || (cur.cycle_ == prev.cycle_ && cur.stopped_ == prev.stopped_ + 1);
+    // Cycles and stopped steps are never negative, so the differences cannot overflow.
+    return cur.cycle_ - prev.cycle_ == 1
+        || (cur.cycle_ == prev.cycle_ && cur.stopped_ - prev.stopped_ == 1);
 }
 
 int halfOf(const std::int64_t cycle, const std::int64_t half_cycles)
@@ -60,7 +61,7 @@ std::array<RunningFigures, ALL_PLAYERS> runningFigures(const std::vector<ViewSam
     for (std::size_t k = 1; k < views.size(); ++k) {
         const ViewSample & prev = views[k - 1];
         const ViewSample & cur = views[k];
-        if (cur.cycle_ != prev.cycle_ + 1 || !isPlayOn(prev) || !isPlayOn(cur)) {
+        if (cur.cycle_ - prev.cycle_ != 1 || !isPlayOn(prev) || !isPlayOn(cur)) {
             continue;
         }
         for (std::size_t i = 0; i < figures.size(); ++i) {
@@ -195,7 +196,7 @@ std::vector<Span> spansOf(const std::vector<ViewSample> & views, Value value)
         }
     }
     if (!spans.empty()) {
-        spans.back().to_ = views.back().cycle_ + 1;
+        spans.back().to_ = nextCycle(views.back().cycle_);
     }
     return spans;
 }

@@ -11,6 +11,12 @@
 
 namespace vorsk_report {
 
+//! The cycle after c; a hostile log's last possible cycle has none and stays.
+inline std::int64_t nextCycle(const std::int64_t c)
+{
+    return c < INT64_MAX ? c + 1 : c;
+}
+
 /*!
   Whether the type analysis took the step from prev to cur as evidence: consecutive
   cycles, one play mode over both, and a mode in which players move by their own means

@@ -124,7 +124,8 @@ public:
         , M_w(w)
         , M_default_runs(candidateRuns(*in.main_))
         , M_precise_runs(candidateRuns(in.precise_ ? *in.precise_ : *in.main_))
-        , M_end_cycle(std::max<std::int64_t>(in.main_->facts_.last_cycle_, 1))
+        , M_end_cycle(std::max<std::int64_t>({ in.main_->facts_.last_cycle_, 1,
+              in.main_->views_.empty() ? 0 : nextCycle(in.main_->views_.back().cycle_) }))
     {
     }
 
@@ -283,7 +284,7 @@ private:
     void timeline()
     {
         const double h = 96.0;
-        const Scale x { 0.0, double(M_end_cycle), 10.0, PAGE_WIDTH - 10.0 };
+        const Scale x { 0.0, double(M_end_cycle), 10.0, PAGE_WIDTH - 24.0 };
         M_w.openSvg(PAGE_WIDTH, h, "timeline", "timeline",
             "play modes, goals, fouls and cards over the match");
         axis(x, 66.0, 4.0);
@@ -371,7 +372,7 @@ private:
         const double row = 22.0;
         const double top = 24.0;
         const double h = top + row * TEAM_SIZE + 26.0;
-        const Scale x { 0.0, double(M_end_cycle), 40.0, PAGE_WIDTH - 10.0 };
+        const Scale x { 0.0, double(M_end_cycle), 40.0, PAGE_WIDTH - 24.0 };
         M_w.openSvg(PAGE_WIDTH, h, "type-strip", "our-types", "our players' types over the match");
         axis(x, h - 22.0, top - 4.0);
         M_w.label(4.0, 14.0, "cap", "refused");
