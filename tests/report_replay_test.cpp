@@ -19,6 +19,7 @@
 
 #include <sys/stat.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,45 @@ TEST_F(ReportReplayTest, NumbersFarOutsideTheFieldStillGiveAPage)
     in.precise_ = &rec;
     const std::string page = reportPage(in);
     EXPECT_EQ(page.substr(page.size() - 8), "</html>\n");
+}
+
+TEST_F(ReportReplayTest, MutatedLogsStillGiveAPage)
+{
+    // The match's messages with bytes changed at random: referee calls, substitutions,
+    // views and replies the report reads itself must all survive it.
+    HandLog hand;
+    const std::size_t params_end = hand.text().size();
+    hand.add("(change_player_type 5)").add("(hear 1 referee play_on)");
+    for (int c = 1; c <= 6; ++c) {
+        hand.see(c, BALL_AT_30_20,
+            { player(vorsk::LEFT, 2, Vector2D(c, 0)), player(vorsk::RIGHT, 5, Vector2D(-c, 3)) });
+        hand.add("(hear " + std::to_string(c) + " referee yellow_card_r_5)")
+            .add("(change_player_type 3 12)");
+        hand.add("(warning no_such_player)")
+            .add("(hear " + std::to_string(c) + " (p \"Us\" 4) \"s_r_\")");
+    }
+    const std::string original = hand.text();
+    const char alphabet[] = "()\" _-0123456789e.\n\0\xff";
+    std::mt19937 rng(11);
+    for (int round = 0; round < 25; ++round) {
+        std::string text = original;
+        for (int k = 0; k < 12; ++k) {
+            const std::size_t at = params_end + rng() % (text.size() - params_end);
+            text[at] = alphabet[rng() % (sizeof(alphabet) - 1)];
+        }
+        LogText log;
+        std::string error;
+        ASSERT_TRUE(log.assign(text, "mutated", &error)) << error;
+        const ReplayFile file(log, ourTeamNameIn(log), &error);
+        ASSERT_TRUE(file.ok()) << error;
+        MatchRecord rec;
+        ASSERT_TRUE(replayLog(file, round % 2 == 1, &rec, &error)) << error;
+        ReportInput in;
+        in.main_ = &rec;
+        in.precise_ = &rec;
+        const std::string page = reportPage(in);
+        ASSERT_EQ(page.substr(page.size() - 8), "</html>\n") << round;
+    }
 }
 
 TEST(ReportReplayFile, TeamNamesThatCanServeAsAFileNameAndAnOption)
