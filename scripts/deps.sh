@@ -3,8 +3,9 @@
 # present are left alone, so this is quick on a machine that has everything.
 set -euo pipefail
 
+# chromium-headless-shell: the match report's test opens the page in a real browser.
 pkgs=(cmake make g++ zlib1g-dev libboost-dev libgtest-dev libgmock-dev libbenchmark-dev
-      python3 clang libclang-rt-dev)
+      python3 clang libclang-rt-dev chromium-headless-shell)
 
 missing=()
 for p in "${pkgs[@]}"; do

@@ -3,7 +3,8 @@
 #
 #   scripts/run.sh [--scenario NAME] [-- COACH_OPTIONS...]
 #       No server named: starts the stand-in server on loopback, coaches a short match
-#       against it and prints a summary of its scorecard. Results go to build/match/.
+#       against it, prints a summary of its scorecard and writes the match report
+#       (build/match/report.html). Results go to build/match/.
 #   scripts/run.sh --host HOST [--port PORT] [COACH_OPTIONS...]
 #       Coaches against a real server instead (also when VORSK_SERVER_HOST is set).
 set -euo pipefail
@@ -29,7 +30,7 @@ done
 
 bash scripts/deps.sh
 cmake -S . -B build >/dev/null
-cmake --build build -j"${JOBS:-2}" --target sample_coach
+cmake --build build -j"${JOBS:-2}" --target sample_coach vorsk_report
 
 if [[ $real_server -eq 1 ]]; then
     if [[ -n "${VORSK_SERVER_HOST:-}" ]]; then
@@ -40,10 +41,26 @@ fi
 
 out=build/match
 rm -rf "$out"
+mkdir -p "$out"
+out_abs="$(cd "$out" && pwd)"
 echo "Coaching a short match against the stand-in server (scenario '$scenario')..."
 status=0
+# The coach records its offline client log, from which the report is made.
 python3 tools/standin_server/run_match.py --scenario "$scenario" \
     --coach build/bin/sample_coach --out "$out" --summary -- \
-    --use_team_graphic on "${coach_args[@]}" || status=$?
+    --use_team_graphic on --offline_logging on --log_dir "$out_abs" "${coach_args[@]}" || status=$?
 echo "Traffic, scorecard and the coach's output are in $out/."
+
+logs=("$out_abs"/*-coach.ocl)
+if [[ -f "${logs[0]}" ]]; then
+    truth=()
+    [[ -f "$out_abs/truth.json" ]] && truth=(--truth "$out_abs/truth.json")
+    if build/bin/vorsk_report "${logs[0]}" -o "$out_abs/report.html" "${truth[@]}" >/dev/null; then
+        echo "Report: $out_abs/report.html"
+    else
+        status=1
+    fi
+else
+    echo "No offline client log was written, so there is no report."
+fi
 exit $status

@@ -7,9 +7,11 @@
 Starts the stand-in on a free loopback port, then the coach with --host, --port and
 --team_name (from the scenario) followed by the given coach options, both with the
 output directory as working directory. Writes DIR/scorecard.json, DIR/traffic.log,
-DIR/delivered.log (every message text that reached the coach), DIR/coach.out, DIR/coach.err, DIR/standin.out and DIR/result.json (exit statuses,
-durations, whether the time limit struck). Exit status 0 when both programs ended by
-themselves with status 0 in time, 1 otherwise, 2 for bad arguments.
+DIR/delivered.log (every message text that reached the coach), DIR/coach.out,
+DIR/coach.err, DIR/standin.out, DIR/result.json (exit statuses, durations, whether the
+time limit struck) and DIR/truth.json (each opponent's true type at the end,
+{"opponent_types": {"U": T, ...}}, as vorsk_report --truth reads it). Exit status 0 when
+both programs ended by themselves with status 0 in time, 1 otherwise, 2 for bad arguments.
 """
 
 import argparse
@@ -48,6 +50,17 @@ def split_coach_options(argv):
     return argv[:cut], argv[cut + 1:]
 
 
+def write_truth(out):
+    """truth.json beside the scorecard: each opponent's true type at the end of the match."""
+    try:
+        card = json.loads((out / "scorecard.json").read_text())
+    except (OSError, ValueError):
+        return
+    types = {unum: entry["truth"] for unum, entry in card.get("opponents", {}).items()
+             if isinstance(entry, dict) and "truth" in entry}
+    (out / "truth.json").write_text(json.dumps({"opponent_types": types}, indent=1) + "\n")
+
+
 def main(argv=None):
     argv, coach_args = split_coach_options(sys.argv[1:] if argv is None else argv)
     ap = argparse.ArgumentParser(description="Run a coach against the stand-in server.")
@@ -64,7 +77,7 @@ def main(argv=None):
         return 2
     out = Path(args.out).resolve()
     out.mkdir(parents=True, exist_ok=True)
-    for name in ("port", "scorecard.json"):
+    for name in ("port", "scorecard.json", "truth.json"):
         if (out / name).exists():
             (out / name).unlink()
     scenario_path = out / "scenario.json"
@@ -106,6 +119,8 @@ def main(argv=None):
               "timed_out": timed_out, "seconds": round(time.monotonic() - start, 2),
               "coach_seconds": coach_seconds}
     (out / "result.json").write_text(json.dumps(result, indent=1) + "\n")
+    if (out / "scorecard.json").exists():
+        write_truth(out)
     if args.summary and (out / "scorecard.json").exists():
         sys.stdout.write(summary_text(json.loads((out / "scorecard.json").read_text())))
     ok = not timed_out and coach_ended_itself and coach.returncode == 0 and standin.returncode == 0

@@ -1,0 +1,173 @@
+#include "html_writer.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace vorsk_report {
+
+HtmlWriter & HtmlWriter::raw(const std::string_view markup)
+{
+    M_out.append(markup.data(), markup.size());
+    return *this;
+}
+
+HtmlWriter & HtmlWriter::text(const std::string_view text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            M_out += "&amp;";
+            break;
+        case '<':
+            M_out += "&lt;";
+            break;
+        case '>':
+            M_out += "&gt;";
+            break;
+        case '"':
+            M_out += "&quot;";
+            break;
+        case '\'':
+            M_out += "&#39;";
+            break;
+        default:
+            // Control characters have no place in a page; show them as a mark.
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
+                M_out += "&#xFFFD;";
+            } else {
+                M_out += c;
+            }
+        }
+    }
+    return *this;
+}
+
+HtmlWriter & HtmlWriter::num(const double value, const int decimals)
+{
+    if (!std::isfinite(value)) {
+        M_out += '0';
+        return *this;
+    }
+    char buf[64];
+    int n = std::snprintf(buf, sizeof(buf), "%.*f", decimals, value);
+    if (n <= 0 || n >= static_cast<int>(sizeof(buf))) {
+        M_out += '0';
+        return *this;
+    }
+    if (decimals > 0) {
+        while (n > 1 && buf[n - 1] == '0') {
+            --n;
+        }
+        if (buf[n - 1] == '.') {
+            --n;
+        }
+    }
+    if (n == 2 && buf[0] == '-' && buf[1] == '0') {
+        n = 1;
+        buf[0] = '0';
+    }
+    M_out.append(buf, static_cast<std::size_t>(n));
+    return *this;
+}
+
+HtmlWriter & HtmlWriter::num(const long long value)
+{
+    M_out += std::to_string(value);
+    return *this;
+}
+
+HtmlWriter & HtmlWriter::rect(const double x, const double y, const double w, const double h,
+    const std::string_view cls, const std::string_view fill, const std::string_view title)
+{
+    raw("<rect x=\"")
+        .num(x)
+        .raw("\" y=\"")
+        .num(y)
+        .raw("\" width=\"")
+        .num(w)
+        .raw("\" height=\"")
+        .num(h);
+    if (!cls.empty()) {
+        raw("\" class=\"").raw(cls);
+    }
+    if (!fill.empty()) {
+        raw("\" fill=\"").raw(fill);
+    }
+    if (title.empty()) {
+        return raw("\"/>");
+    }
+    return raw("\"><title>").text(title).raw("</title></rect>");
+}
+
+HtmlWriter & HtmlWriter::line(
+    const double x1, const double y1, const double x2, const double y2, const std::string_view cls)
+{
+    return raw("<line x1=\"")
+        .num(x1)
+        .raw("\" y1=\"")
+        .num(y1)
+        .raw("\" x2=\"")
+        .num(x2)
+        .raw("\" y2=\"")
+        .num(y2)
+        .raw("\" class=\"")
+        .raw(cls)
+        .raw("\"/>");
+}
+
+HtmlWriter & HtmlWriter::label(
+    const double x, const double y, const std::string_view cls, const std::string_view text)
+{
+    return raw("<text x=\"")
+        .num(x)
+        .raw("\" y=\"")
+        .num(y)
+        .raw("\" class=\"")
+        .raw(cls)
+        .raw("\">")
+        .text(text)
+        .raw("</text>");
+}
+
+HtmlWriter & HtmlWriter::openSvg(const double w, const double h, const std::string_view cls,
+    const std::string_view id, const std::string_view aria_label)
+{
+    raw("<svg viewBox=\"0 0 ")
+        .num(w)
+        .raw(" ")
+        .num(h)
+        .raw("\" width=\"")
+        .num(w)
+        .raw("\" height=\"")
+        .num(h)
+        .raw("\" class=\"")
+        .raw(cls)
+        .raw("\"");
+    if (!id.empty()) {
+        raw(" id=\"").raw(id).raw("\"");
+    }
+    if (!aria_label.empty()) {
+        raw(" role=\"img\" aria-label=\"").text(aria_label).raw("\"");
+    }
+    return raw(">");
+}
+
+HtmlWriter & HtmlWriter::openPolyline(const std::string_view cls)
+{
+    return raw("<polyline class=\"").raw(cls).raw("\" points=\"");
+}
+
+HtmlWriter & HtmlWriter::point(const double x, const double y)
+{
+    return num(x).raw(",").num(y).raw(" ");
+}
+
+HtmlWriter & HtmlWriter::closePolyline()
+{
+    if (!M_out.empty() && M_out.back() == ' ') {
+        M_out.pop_back();
+    }
+    return raw("\"/>");
+}
+
+} // namespace vorsk_report

@@ -1,0 +1,499 @@
+#include "match_replay.h"
+
+#include "log_text.h"
+
+#include <vorsk/coach/coach_agent.h>
+#include <vorsk/coach/global_visual_sensor.h>
+#include <vorsk/coach/player_type_analyzer.h>
+#include <vorsk/common/audio_memory.h>
+#include <vorsk/common/basic_client.h>
+#include <vorsk/common/player_param.h>
+#include <vorsk/common/player_type.h>
+#include <vorsk/common/say_message_parser.h>
+#include <vorsk/common/server_param.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <memory>
+#include <streambuf>
+#include <string_view>
+#include <vector>
+
+namespace vorsk_report {
+
+namespace {
+
+//! The protocol the coach registers with unless told otherwise.
+constexpr int PROTOCOL_VERSION = 14;
+//! The server cuts team names to 15 characters; a longer name is no server's.
+constexpr std::size_t TEAM_NAME_MAX = 64;
+//! The name the replay registers under when the log's own cannot be used.
+const char * const NEUTRAL_TEAM = "unnamed";
+//! The longest referee word and server reply kept for the page.
+constexpr std::size_t WORD_MAX = 64;
+constexpr std::size_t REPLY_MAX = 160;
+
+//! Far beyond the field and any rate, but within a float; a hostile view may hold any number.
+constexpr double FLOAT_BOUND = 1e6;
+
+float toFloat(const double value)
+{
+    return std::isnan(value) ? 0.0f
+                             : static_cast<float>(std::clamp(value, -FLOAT_BOUND, FLOAT_BOUND));
+}
+
+bool startsWith(const std::string_view text, const std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+//! Swallows what the agent prints while it lives: a replay is not the place for it.
+class Silence {
+private:
+    class Nowhere : public std::streambuf {
+    protected:
+        int overflow(const int c) override { return traits_type::not_eof(c); }
+        std::streamsize xsputn(const char *, const std::streamsize n) override { return n; }
+    };
+    Nowhere M_nowhere;
+    std::streambuf * const M_out;
+    std::streambuf * const M_err;
+
+public:
+    Silence()
+        : M_out(std::cout.rdbuf(&M_nowhere))
+        , M_err(std::cerr.rdbuf(&M_nowhere))
+    {
+    }
+    ~Silence()
+    {
+        std::cout.rdbuf(M_out);
+        std::cerr.rdbuf(M_err);
+    }
+    Silence(const Silence &) = delete;
+    Silence & operator=(const Silence &) = delete;
+};
+
+//! A coach that only listens: every say item is decoded, nothing is decided.
+class ListeningCoach : public vorsk::CoachAgent {
+private:
+    int M_decisions = 0;
+
+    //! Every kind of item, so that the reading of a message does not stop before ours.
+    template <typename... Parser>
+    void addParsers(const std::shared_ptr<vorsk::AudioMemory> & memory)
+    {
+        (addSayMessageParser(std::make_shared<Parser>(memory)), ...);
+    }
+
+public:
+    ListeningCoach()
+    {
+        using namespace vorsk;
+        const std::shared_ptr<AudioMemory> memory = std::make_shared<AudioMemory>();
+        M_worldmodel.setAudioMemory(memory);
+        addParsers<BallMessageParser, PassMessageParser, InterceptMessageParser,
+            GoalieMessageParser, GoalieAndPlayerMessageParser, OffsideLineMessageParser,
+            DefenseLineMessageParser, WaitRequestMessageParser, PassRequestMessageParser,
+            DribbleMessageParser, BallGoalieMessageParser, OnePlayerMessageParser,
+            TwoPlayerMessageParser, ThreePlayerMessageParser, SelfMessageParser,
+            TeammateMessageParser, OpponentMessageParser, BallPlayerMessageParser,
+            StaminaMessageParser, RecoveryMessageParser>(memory);
+    }
+
+    using vorsk::CoachAgent::handleMessageOffline;
+    using vorsk::CoachAgent::handleStartOffline;
+
+    int decisions() const { return M_decisions; }
+
+protected:
+    void actionImpl() override { ++M_decisions; }
+};
+
+//! Notes what the agent knows after each message it took in.
+class Recorder {
+private:
+    const ListeningCoach & M_coach;
+    MatchRecord & M_record;
+    vorsk::GameTime M_stamina_time { -1, 0 };
+    vorsk::GameTime M_recovery_time { -1, 0 };
+
+public:
+    Recorder(const ListeningCoach & coach, MatchRecord & record)
+        : M_coach(coach)
+        , M_record(record)
+    {
+    }
+
+    void observe(const std::string_view line)
+    {
+        if (startsWith(line, "(see_global ")) {
+            takeHeard();
+            takeView();
+        } else if (startsWith(line, "(hear ")) {
+            takeCall(line);
+        } else if (startsWith(line, "(change_player_type ")) {
+            takeSubstitution(line);
+        } else if (startsWith(line, "(error ") || startsWith(line, "(warning ")) {
+            takeRefusal(line);
+        }
+    }
+
+    void finish()
+    {
+        takeHeard();
+        takeFacts();
+    }
+
+private:
+    const vorsk::GlobalWorldModel & world() const { return M_coach.world(); }
+
+    std::int64_t cycle() const { return std::max<std::int64_t>(world().time().cycle(), 0); }
+
+    static std::int16_t small(const int value)
+    {
+        return static_cast<std::int16_t>(std::clamp(value, -1, 9999));
+    }
+
+    void takeView()
+    {
+        const vorsk::GameTime & t = world().seeTime();
+        if (t.cycle() < 0) {
+            return;
+        }
+        std::vector<ViewSample> & views = M_record.views_;
+        if (views.empty() || views.back().cycle_ != t.cycle()
+            || views.back().stopped_ != t.stopped()) {
+            views.emplace_back();
+        }
+        ViewSample & v = views.back();
+        v = ViewSample();
+        v.cycle_ = t.cycle();
+        v.stopped_ = t.stopped();
+        v.mode_ = world().gameMode().type();
+        v.mode_side_ = world().gameMode().side();
+        v.ball_x_ = toFloat(world().ball().pos().x);
+        v.ball_y_ = toFloat(world().ball().pos().y);
+        placePlayers(world().teammates(), 0, v);
+        placePlayers(world().opponents(), TEAM_SIZE, v);
+
+        const vorsk::PlayerTypeAnalyzer & analyzer = world().playerTypeAnalyzer();
+        const int types = vorsk::PlayerParam::i().playerTypes();
+        for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
+            v.our_types_[unum - 1] = small(world().ourPlayerTypeId(unum));
+            v.their_types_[unum - 1] = small(world().theirPlayerTypeId(unum));
+            const vorsk::PlayerTypeAnalyzer::Data * d = analyzer.opponentData(unum);
+            int left = 1;
+            if (d && d->type_ == vorsk::Hetero_Unknown) {
+                left = 0;
+                for (int id = 0; id < types; ++id) {
+                    left += d->isExcluded(static_cast<std::size_t>(id)) ? 0 : 1;
+                }
+            }
+            v.candidates_[unum - 1] = small(left);
+        }
+    }
+
+    static void placePlayers(
+        const vorsk::GlobalWorldModel::PlayerCont & players, const int offset, ViewSample & v)
+    {
+        for (const vorsk::GlobalPlayerObject * p : players) {
+            if (p->unum() < 1 || p->unum() > TEAM_SIZE) {
+                continue;
+            }
+            PlayerSpot & spot = v.players_[static_cast<std::size_t>(offset + p->unum() - 1)];
+            spot.seen_ = true;
+            spot.x_ = toFloat(p->pos().x);
+            spot.y_ = toFloat(p->pos().y);
+        }
+    }
+
+    //! What our players said about their stamina and recovery since last taken.
+    void takeHeard()
+    {
+        const std::shared_ptr<vorsk::AudioMemory> & memory = world().audioMemory();
+        if (!memory) {
+            return;
+        }
+        std::array<HeardCondition, TEAM_SIZE> said {};
+        if (memory->staminaTime() != M_stamina_time) {
+            M_stamina_time = memory->staminaTime();
+            for (const vorsk::AudioMemory::Stamina & s : memory->stamina()) {
+                if (s.sender_ >= 1 && s.sender_ <= TEAM_SIZE) {
+                    said[static_cast<std::size_t>(s.sender_ - 1)].cycle_ = M_stamina_time.cycle();
+                    said[static_cast<std::size_t>(s.sender_ - 1)].stamina_ = toFloat(s.rate_);
+                }
+            }
+        }
+        if (memory->recoveryTime() != M_recovery_time) {
+            M_recovery_time = memory->recoveryTime();
+            const vorsk::ServerParam & sp = vorsk::ServerParam::i();
+            for (const vorsk::AudioMemory::Recovery & r : memory->recovery()) {
+                if (r.sender_ >= 1 && r.sender_ <= TEAM_SIZE) {
+                    // As the world model takes it: the rate spans the range of recovery.
+                    HeardCondition & h = said[static_cast<std::size_t>(r.sender_ - 1)];
+                    h.cycle_ = M_recovery_time.cycle();
+                    h.recovery_
+                        = toFloat(sp.recoverMin() + (sp.recoverInit() - sp.recoverMin()) * r.rate_);
+                }
+            }
+        }
+        for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
+            HeardCondition & h = said[static_cast<std::size_t>(unum - 1)];
+            if (h.stamina_ >= 0.0f || h.recovery_ >= 0.0f) {
+                h.unum_ = unum;
+                h.cycle_ = std::max<std::int64_t>(h.cycle_, 0);
+                M_record.heard_.push_back(h);
+            }
+        }
+    }
+
+    void takeCall(const std::string_view line)
+    {
+        const std::size_t at = line.find(" referee ");
+        if (at == std::string_view::npos || at < 6 || at > 32) {
+            return;
+        }
+        std::string_view word = line.substr(at + 9);
+        word = word.substr(0, std::min({ word.find(')'), word.find(' '), WORD_MAX }));
+        if (word.empty()) {
+            return;
+        }
+        RefereeCall call;
+        // The referee's cycle, which the world model does not take from the call ending the match.
+        const std::string_view number = line.substr(6, at - 6);
+        if (std::from_chars(number.data(), number.data() + number.size(), call.cycle_).ec
+                != std::errc()
+            || call.cycle_ < 0) {
+            call.cycle_ = cycle();
+        }
+        call.word_ = std::string(word);
+        call.score_left_ = world().gameMode().scoreLeft();
+        call.score_right_ = world().gameMode().scoreRight();
+        classify(call);
+        M_record.calls_.push_back(std::move(call));
+    }
+
+    static vorsk::SideID sideOf(const char c)
+    {
+        return c == 'l' ? vorsk::LEFT : c == 'r' ? vorsk::RIGHT : vorsk::NEUTRAL;
+    }
+
+    //! Goals, fouls and cards stand out on the time line; the rest are play modes.
+    static void classify(RefereeCall & call)
+    {
+        const std::string & w = call.word_;
+        char side = '?';
+        int unum = 0;
+        if (std::sscanf(w.c_str(), "yellow_card_%c_%d", &side, &unum) == 2) {
+            call.kind_ = RefereeCall::YELLOW_CARD;
+        } else if (std::sscanf(w.c_str(), "red_card_%c_%d", &side, &unum) == 2) {
+            call.kind_ = RefereeCall::RED_CARD;
+        } else if (startsWith(w, "goal_") && !startsWith(w, "goal_kick")) {
+            call.kind_ = RefereeCall::GOAL;
+            side = w.size() > 5 ? w[5] : '?';
+        } else if (startsWith(w, "foul_")) {
+            call.kind_ = RefereeCall::FOUL;
+            side = w.empty() ? '?' : w.back();
+        } else {
+            side = w.size() > 2 && w[w.size() - 2] == '_' ? w.back() : '?';
+        }
+        call.side_ = sideOf(side);
+        call.unum_ = (unum >= 1 && unum <= TEAM_SIZE) ? unum : 0;
+    }
+
+    void takeSubstitution(const std::string_view line)
+    {
+        char text[80];
+        const std::size_t n = std::min(line.size(), sizeof(text) - 1);
+        std::memcpy(text, line.data(), n);
+        text[n] = '\0';
+        Substitution s;
+        s.views_before_ = M_record.views_.size();
+        s.cycle_ = cycle();
+        s.stopped_ = std::max<std::int64_t>(world().time().stopped(), 0);
+        const int read = std::sscanf(text, "(change_player_type %d %d", &s.unum_, &s.type_);
+        if (read < 1 || s.unum_ < 1 || s.unum_ > TEAM_SIZE) {
+            return;
+        }
+        s.ours_ = (read == 2);
+        if (!s.ours_) {
+            s.type_ = vorsk::Hetero_Unknown;
+        }
+        M_record.substitutions_.push_back(s);
+    }
+
+    void takeRefusal(const std::string_view line)
+    {
+        Refusal r;
+        r.cycle_ = cycle();
+        r.reply_ = std::string(line.substr(0, REPLY_MAX));
+        M_record.refusals_.push_back(std::move(r));
+    }
+
+    //! Whether the last call was one with which the referee ends the match.
+    bool endedByReferee() const
+    {
+        if (M_record.calls_.empty()) {
+            return false;
+        }
+        vorsk::GameMode mode;
+        return mode.update(M_record.calls_.back().word_, world().time()) && mode.isGameEndMode();
+    }
+
+    void takeFacts()
+    {
+        const vorsk::ServerParam & sp = vorsk::ServerParam::i();
+        const vorsk::PlayerParam & pp = vorsk::PlayerParam::i();
+        MatchFacts & f = M_record.facts_;
+        f.our_side_ = world().ourSide();
+        f.our_name_ = world().ourTeamName();
+        f.their_name_ = world().theirTeamName();
+        f.score_left_ = world().gameMode().scoreLeft();
+        f.score_right_ = world().gameMode().scoreRight();
+        f.last_cycle_
+            = std::max(cycle(), M_record.calls_.empty() ? 0 : M_record.calls_.back().cycle_);
+        f.time_over_ = endedByReferee();
+        f.synchronous_ = sp.synchMode();
+        f.slow_down_factor_ = sp.slowDownFactor();
+        f.normal_cycles_ = sp.normalTimeCycles();
+        f.half_cycles_ = sp.nrNormalHalfs() > 0 ? f.normal_cycles_ / sp.nrNormalHalfs() : 0;
+        f.player_types_ = pp.playerTypes();
+        f.pt_max_ = pp.ptMax();
+        f.subs_max_ = pp.subsMax();
+        f.allow_mult_default_type_ = pp.allowMultDefaultType();
+        f.freeform_count_max_ = sp.coachSayCountMax();
+        f.freeform_wait_period_ = sp.freeformWaitPeriod();
+        f.freeform_send_period_ = sp.freeformSendPeriod();
+        f.freeform_msg_size_ = sp.coachSayMsgSize();
+        f.decisions_ = M_coach.decisions();
+        f.real_speed_max_.assign(
+            static_cast<std::size_t>(std::clamp(f.player_types_, 0, 1000)), 0.0);
+        for (const auto & entry : vorsk::PlayerTypeSet::i().playerTypeMap()) {
+            if (entry.first >= 0
+                && static_cast<std::size_t>(entry.first) < f.real_speed_max_.size()) {
+                f.real_speed_max_[static_cast<std::size_t>(entry.first)]
+                    = entry.second.realSpeedMax();
+            }
+        }
+    }
+};
+
+//! Writes the text to path; false when any of it could not be written.
+bool writeFile(const std::string & path, const std::string_view text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    return !out.fail();
+}
+
+} // namespace
+
+std::string ourTeamNameIn(const LogText & log)
+{
+    vorsk::SideID side = vorsk::NEUTRAL;
+    for (const std::string_view line : log.lines()) {
+        if (startsWith(line, "(init l ")) {
+            side = vorsk::LEFT;
+        } else if (startsWith(line, "(init r ")) {
+            side = vorsk::RIGHT;
+        } else if (startsWith(line, "(see_global ")) {
+            Silence quiet;
+            vorsk::GlobalVisualSensor sensor;
+            sensor.parse(line, PROTOCOL_VERSION, vorsk::GameTime(0, 0));
+            const std::string & name
+                = (side == vorsk::LEFT ? sensor.teamNameLeft() : sensor.teamNameRight());
+            if (!name.empty()) {
+                return name;
+            }
+        }
+    }
+    return std::string();
+}
+
+bool ReplayFile::usableTeamName(const std::string & name)
+{
+    if (name.empty() || name.size() > TEAM_NAME_MAX || name.front() == '-') {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](const char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_' || c == '-';
+    });
+}
+
+ReplayFile::ReplayFile(const LogText & log, const std::string & team, std::string * error)
+    : M_team(usableTeamName(team) ? team : NEUTRAL_TEAM)
+    , M_team_usable(usableTeamName(team))
+    , M_lines(log.lines().size())
+{
+    const char * const tmp = std::getenv("TMPDIR");
+    const std::string parent = (tmp && *tmp ? tmp : "/tmp");
+    std::string pattern = parent + "/vorsk_report.XXXXXX";
+    if (!::mkdtemp(&pattern[0])) {
+        *error = "cannot make a scratch directory for the replay in " + parent;
+        return;
+    }
+    M_dir = pattern;
+    M_path = M_dir + "/" + M_team + "-coach.ocl";
+    // A plain log is read where it lies; an inflated one needs a copy.
+    M_ok = (!log.plainSource().empty() && ::symlink(log.plainSource().c_str(), M_path.c_str()) == 0)
+        || writeFile(M_path, log.text());
+    if (!M_ok) {
+        *error = "cannot write the replay's copy of the log to " + M_path;
+    }
+}
+
+ReplayFile::~ReplayFile()
+{
+    if (!M_path.empty()) {
+        std::remove(M_path.c_str());
+    }
+    if (!M_dir.empty()) {
+        ::rmdir(M_dir.c_str());
+    }
+}
+
+bool replayLog(
+    const ReplayFile & file, const bool precise, MatchRecord * record, std::string * error)
+{
+    *record = MatchRecord();
+    record->precise_ = precise;
+    if (!file.ok()) {
+        *error = "the replay has no log to read";
+        return false;
+    }
+    Silence quiet;
+    vorsk::BasicClient client;
+    const std::unique_ptr<ListeningCoach> coach = std::make_unique<ListeningCoach>();
+    std::vector<const char *> argv = { "vorsk_report", "--offline_client_mode", "--log_dir",
+        file.dir().c_str(), "--team_name", file.team().c_str() };
+    if (precise) {
+        argv.push_back("--precise_type_analysis");
+    }
+    if (!coach->init(&client, static_cast<int>(argv.size()), argv.data())
+        || !coach->handleStartOffline()) {
+        *error = "the coach agent could not start the replay";
+        return false;
+    }
+    Recorder recorder(*coach, *record);
+    // The coach says goodbye at time over and reads no further; neither does the report.
+    for (std::size_t i = 0; i < file.lines() && client.isServerAlive(); ++i) {
+        coach->handleMessageOffline();
+        recorder.observe(client.message());
+    }
+    recorder.finish();
+    return true;
+}
+
+} // namespace vorsk_report

@@ -1,0 +1,67 @@
+// Replaying a coach's offline client log through the library's coach agent, so that the
+// report shows exactly what the coach knew, cycle by cycle.
+#ifndef VORSK_REPORT_MATCH_REPLAY_H
+#define VORSK_REPORT_MATCH_REPLAY_H
+
+#include "match_record.h"
+
+#include <cstddef>
+#include <string>
+
+namespace vorsk_report {
+
+class LogText;
+
+/*!
+  The name our players use in their messages: the name of the coach's side (from the init
+  reply; the right-hand team without one) in the log's first global view. Empty when the
+  log shows no view.
+*/
+std::string ourTeamNameIn(const LogText & log);
+
+/*!
+  The log written where the coach agent's replay looks for it, DIR/TEAM-coach.ocl, in a
+  fresh scratch directory that goes with the object. A team name that cannot serve as a
+  file name and an option value is replaced by a neutral one; our players' messages then
+  cannot be told from the opponents'.
+*/
+class ReplayFile {
+private:
+    std::string M_dir;
+    std::string M_team;
+    bool M_team_usable = false;
+    std::string M_path;
+    std::size_t M_lines = 0;
+    bool M_ok = false;
+
+public:
+    ReplayFile(const LogText & log, const std::string & team, std::string * error);
+    ~ReplayFile();
+    ReplayFile(const ReplayFile &) = delete;
+    ReplayFile & operator=(const ReplayFile &) = delete;
+
+    bool ok() const { return M_ok; }
+    const std::string & dir() const { return M_dir; }
+    //! The team name the replay registers under.
+    const std::string & team() const { return M_team; }
+    //! Whether that is the name the log's team uses (so our players can be heard).
+    bool teamUsable() const { return M_team_usable; }
+    //! Lines the replay reads, one per call of its step.
+    std::size_t lines() const { return M_lines; }
+
+    //! Whether a name is safe as a file name and an option value.
+    static bool usableTeamName(const std::string & name);
+};
+
+/*!
+  Replays the file through a coach agent with the default or the precise type analysis and
+  records what the agent knew after every message, up to where the coach stopped (time
+  over) or the log ends. Everything the agent prints is swallowed. Uses the process-wide
+  parameter sets, which the replay fills from the log. False, with *error, when the agent
+  could not start.
+*/
+bool replayLog(const ReplayFile & file, bool precise, MatchRecord * record, std::string * error);
+
+} // namespace vorsk_report
+
+#endif
