@@ -148,6 +148,9 @@ public:
         }
     }
 
+    //! The referee's last call ended the match.
+    bool matchOver() const { return endedByReferee(); }
+
     void finish()
     {
         takeHeard();
@@ -487,8 +490,10 @@ bool replayLog(
         return false;
     }
     Recorder recorder(*coach, *record);
-    // The coach says goodbye at time over and reads no further; neither does the report.
-    for (std::size_t i = 0; i < file.lines() && client.isServerAlive(); ++i) {
+    // The match ends at time over: what the record holds after it (the rest of the coach's
+    // last drain, its last decision) is no part of the match the page shows.
+    for (std::size_t i = 0; i < file.lines() && client.isServerAlive() && !recorder.matchOver();
+         ++i) {
         coach->handleMessageOffline();
         recorder.observe(client.message());
     }

@@ -222,6 +222,8 @@ public:
     void sendSettingCommands();
     void sendByeCommand();
     void printDebug();
+    //! The world as the decision sees it, in the debug log's world topic.
+    void logWorld();
 
     // ---- time keeping --------------------------------------------------------------
     /*!
@@ -714,7 +716,34 @@ void CoachAgent::finalize()
 void CoachAgent::Impl::sendByeCommand()
 {
     agent_.sendCommand(CoachByeCommand());
-    client().setServerAlive(false);
+    // A replay goes on to the end of the record: what the live coach read in the drain
+    // after its goodbye, and the decision it took then, are in it too.
+    if (client().clientMode() == BasicClient::ONLINE) {
+        client().setServerAlive(false);
+    }
+}
+
+void CoachAgent::Impl::logWorld()
+{
+    // Everything a decision may read, so that a replay can be held to the live match line by
+    // line; costly, so only with the topic on.
+    if (!dlog.isEnabled(Logger::WORLD)) {
+        return;
+    }
+    const GlobalWorldModel & wm = agent_.M_worldmodel;
+    const GlobalBallObject & ball = wm.ball();
+    dlog.addText(Logger::WORLD,
+        "coach_agent: decision sees mode %d side %d score %d-%d ball (%.6g %.6g) (%.6g %.6g)",
+        static_cast<int>(wm.gameMode().type()), static_cast<int>(wm.gameMode().side()),
+        wm.gameMode().scoreLeft(), wm.gameMode().scoreRight(), ball.pos().x, ball.pos().y,
+        ball.vel().x, ball.vel().y);
+    for (const GlobalPlayerObject * p : wm.players()) {
+        dlog.addText(Logger::WORLD,
+            "coach_agent: decision sees %c %d type %d (%.6g %.6g) (%.6g %.6g) body %.6g recovery "
+            "%.6g card %d",
+            p->side() == LEFT ? 'l' : 'r', p->unum(), p->type(), p->pos().x, p->pos().y, p->vel().x,
+            p->vel().y, p->body().degree(), p->recovery(), static_cast<int>(p->card()));
+    }
 }
 
 void CoachAgent::Impl::printDebug()
@@ -833,6 +862,7 @@ void CoachAgent::action()
     M_worldmodel.updateJustBeforeDecision(impl.current_time_);
 
     if (impl.current_time_ != impl.last_decision_time_) {
+        impl.logWorld();
         actionImpl();
         impl.last_decision_time_ = impl.current_time_;
     }
@@ -964,7 +994,8 @@ void CoachAgent::Impl::updateCurrentTime(const std::int64_t new_time, const bool
         // would decide a second time at a time already decided, after kick-off.
         return;
     }
-    dlog.addText(Logger::LEVEL_ANY, "CYCLE %ld-0  -------------------------------------------------",
+    dlog.addText(Logger::LEVEL_ANY,
+        "CYCLE %ld-0  -------------------------------------------------",
         static_cast<long>(new_time));
     current_time_.assign(new_time, 0);
 }
