@@ -272,6 +272,11 @@ TEST(SampleCoachFirstSubstitution, VersionsMissingTeammatesMissingTypesAndTheDef
         // A type the server announced but never described is reported and left out.
         { "type 18 never arrived", {}, { { "(player_types 18)", "(player_types 19)" } }, 0,
             withGoalie(FIRST_FIELD), { prefix + " could not get the player type 18\n" } },
+        // A hostile count: the first few are named, the rest counted, and no time is lost.
+        { "65535 types announced", {}, { { "(player_types 18)", "(player_types 65535)" } }, 0,
+            withGoalie(FIRST_FIELD),
+            { prefix + " could not get the player type 20\n",
+                prefix + " could not get the player type ... and 65514 more\n" } },
         // The default type without limit: it is not in the list of types we may still give,
         // so whoever it is picked for keeps his type. Within 0.01 of type 3 and as quick to
         // top speed but cheaper in stamina, it is picked for everyone after 11 and 2, and its
