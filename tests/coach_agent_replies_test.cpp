@@ -27,8 +27,10 @@ using vorsk::CommandReply;
 using vorsk::GameTime;
 using vorsk::PlayerParam;
 using vorsk_test::countOccurrences;
+using vorsk_test::deflate;
 using vorsk_test::fixtureParams;
 using vorsk_test::hearReferee;
+using vorsk_test::inflate;
 using vorsk_test::Output;
 using vorsk_test::seeGlobal;
 
@@ -82,22 +84,6 @@ public:
     ~Session() { vorsk::PlayerTypeSet::instance().clear(); }
 };
 using Texts = std::vector<std::string>;
-
-std::string deflate(const std::string & text)
-{
-    vorsk::GZCompressor deflater(1);
-    std::string out;
-    deflater.compress(text.c_str(), static_cast<int>(text.size() + 1), out);
-    return out;
-}
-
-std::string inflate(const std::string & bytes)
-{
-    vorsk::GZDecompressor inflater;
-    std::string out;
-    inflater.decompress(bytes.data(), static_cast<int>(bytes.size()), out);
-    return out.substr(0, out.find('\0'));
-}
 
 bool contains(const std::string & text, const std::string & part)
 {

@@ -38,9 +38,11 @@ using vorsk::CoachAgent;
 using vorsk::GameTime;
 using vorsk::PlayerParam;
 using vorsk::ServerParam;
+using vorsk_test::deflate;
 using vorsk_test::fileExists;
 using vorsk_test::fixtureParams;
 using vorsk_test::hearReferee;
+using vorsk_test::inflate;
 using vorsk_test::Output;
 using vorsk_test::ParamGuard;
 using vorsk_test::readWholeFile;
@@ -82,22 +84,6 @@ protected:
 bool contains(const std::string & text, const std::string & part)
 {
     return text.find(part) != std::string::npos;
-}
-
-std::string deflate(const std::string & text)
-{
-    vorsk::GZCompressor deflater(1);
-    std::string out;
-    deflater.compress(text.c_str(), static_cast<int>(text.size() + 1), out);
-    return out;
-}
-
-std::string inflate(const std::string & bytes)
-{
-    vorsk::GZDecompressor inflater;
-    std::string out;
-    inflater.decompress(bytes.data(), static_cast<int>(bytes.size()), out);
-    return out.substr(0, out.find('\0'));
 }
 
 using Session = vorsk_test::CoachSession<TestCoach>;

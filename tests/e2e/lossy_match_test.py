@@ -13,7 +13,6 @@ substitution the coach believes in is one the server made; no opponent type was 
 wrongly; at protocol 13, the default type (the goalie's after kick-off) is not asked for.
 """
 
-import argparse
 import copy
 import json
 import re
@@ -260,17 +259,6 @@ class EyeOnLost(LossyMatch):
     VERSION = 13
 
 
-def main():
-    global COACH, OUT
-    ap = argparse.ArgumentParser(usage=__doc__)
-    ap.add_argument("--coach", required=True)
-    ap.add_argument("--out", required=True)
-    known, rest = ap.parse_known_args()
-    COACH, OUT = Path(known.coach).resolve(), Path(known.out).resolve()
-    OUT.mkdir(parents=True, exist_ok=True)
-    program = unittest.main(argv=[sys.argv[0]] + rest, exit=False)
-    return 0 if program.result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    import match_test_main
+    sys.exit(match_test_main.run(sys.modules[__name__], __doc__))

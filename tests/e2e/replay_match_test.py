@@ -12,7 +12,6 @@ logs must agree line for line, and so must the debug client's records and what t
 printed. The only line the replay adds is its own note of each recorded decision point.
 """
 
-import argparse
 import json
 import shutil
 import subprocess
@@ -96,17 +95,6 @@ class LiveAndReplay(unittest.TestCase):
                          without_banner(self.replay_out))
 
 
-def main():
-    global COACH, OUT
-    ap = argparse.ArgumentParser(usage=__doc__)
-    ap.add_argument("--coach", required=True)
-    ap.add_argument("--out", required=True)
-    known, rest = ap.parse_known_args()
-    COACH, OUT = Path(known.coach).resolve(), Path(known.out).resolve()
-    OUT.mkdir(parents=True, exist_ok=True)
-    program = unittest.main(argv=[sys.argv[0]] + rest, exit=False)
-    return 0 if program.result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    import match_test_main
+    sys.exit(match_test_main.run(sys.modules[__name__], __doc__))

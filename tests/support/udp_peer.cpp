@@ -2,6 +2,8 @@
 
 #include <support/fixture_lines.h>
 
+#include <vorsk/gz/gzcompressor.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -239,6 +241,22 @@ std::vector<std::pair<std::string, std::string>> realCompressedDatagrams()
         samples.emplace_back(fromHex(lines[i]), lines[i + 1]);
     }
     return samples;
+}
+
+std::string deflate(const std::string & text)
+{
+    vorsk::GZCompressor deflater(1);
+    std::string out;
+    deflater.compress(text.c_str(), static_cast<int>(text.size() + 1), out);
+    return out;
+}
+
+std::string inflate(const std::string & bytes)
+{
+    vorsk::GZDecompressor inflater;
+    std::string out;
+    inflater.decompress(bytes.data(), static_cast<int>(bytes.size()), out);
+    return out.substr(0, out.find('\0'));
 }
 
 } // namespace vorsk_test

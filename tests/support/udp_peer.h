@@ -82,6 +82,11 @@ std::string fromHex(const std::string & hex);
 //! The real server's compressed datagrams (raw bytes) with the texts they inflate to.
 std::vector<std::pair<std::string, std::string>> realCompressedDatagrams();
 
+//! The text and its NUL deflated into one datagram, as the server sends it compressed.
+std::string deflate(const std::string & text);
+//! A deflated datagram's text, up to its NUL.
+std::string inflate(const std::string & bytes);
+
 } // namespace vorsk_test
 
 #endif

@@ -1,0 +1,22 @@
+"""The command line shared by the whole-match test scripts.
+
+    SCRIPT --coach build/bin/sample_coach --out DIR [unittest args...]
+"""
+
+import argparse
+import sys
+import unittest
+from pathlib import Path
+
+
+def run(module, usage):
+    """Sets module.COACH and module.OUT from the command line, runs the module's tests and
+    returns the exit status."""
+    ap = argparse.ArgumentParser(usage=usage)
+    ap.add_argument("--coach", required=True)
+    ap.add_argument("--out", required=True)
+    known, rest = ap.parse_known_args()
+    module.COACH, module.OUT = Path(known.coach).resolve(), Path(known.out).resolve()
+    module.OUT.mkdir(parents=True, exist_ok=True)
+    program = unittest.main(module=module, argv=[sys.argv[0]] + rest, exit=False)
+    return 0 if program.result.wasSuccessful() else 1
