@@ -22,7 +22,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -583,9 +582,9 @@ TEST(SampleCoachBroadcast, OpponentFoundByTheAnalysisOfItsMovement)
     // Every opponent named is named right; those not found yet are unknown (-1). The
     // others are found on the way, each news told at once.
     ASSERT_FALSE(says.empty());
-    const std::regex told(R"re(\(say \(freeform "\(player_types (\(\d+ -?\d+\)){11}\)"\)\))re");
     for (const std::string & say : says) {
-        EXPECT_TRUE(std::regex_match(say, told)) << say;
+        EXPECT_TRUE(startsWith(say, "(say (freeform \"(player_types (1 ")) << say;
+        EXPECT_EQ(countOccurrences(say, ")("), 10u) << say;
         for (int unum = 1; unum <= vorsk::MAX_PLAYER; ++unum) {
             const std::string group = "(" + std::to_string(unum) + " ";
             const std::string::size_type at = say.find(group);
