@@ -721,6 +721,77 @@ TEST(CoachAgentAnalysis, TeammatesAreHeard)
     }
 }
 
+/*
+  Where the heads of messages are read loosely, as the server's texts allow: any run of
+  white space (or none) between the parts, signs on numbers, texts cut at their limits. A
+  message is taken by its first characters, so text after a known head changes nothing.
+*/
+TEST(CoachAgentAnalysis, LooselyWrittenMessages)
+{
+    Session s({});
+    s.registerAs();
+    s.sent();
+    const vorsk::GlobalWorldModel & w = s.coach.world();
+    const std::string p = "Lefties coach: [0, 0]"; // decided at 0 after the "(think)"
+    const std::string long_name(40, 'n');
+    const struct {
+        std::string msg;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        { "(think) and more", "", "" },
+        { "(think x)", "", p + " received unsupported Message : [(think x)]\n" },
+        { "(okx)", "", p + " received unsupported Message : [(okx)]\n" },
+        { "(ok  eye on)", p + " recv (ok  eye on)\n", "" },
+        { "(ok team_graphic +2 3)", "", "" },
+        { "(ok compression +0)", p + " set compression level 0\n", "" },
+        { "(ok change_player_type 3)", "",
+            " ***ERROR*** parse error. (ok change_player_type 3)\n" },
+        { "(change_player_type 4 x)", "", "" },
+        { "(change_player_type +5)", "", "" },
+        { "(hear 0referee kick_off_l)", "", "" },
+        { "(hear 0 referee\tyellow_card_r_+7)", "", "" },
+        { "(hear 0 referee red_card_l_)", "",
+            p
+                + " could not parse the red card message [(hear 0 referee red_card_l_)]\n"
+                  " coach: ***ERROR*** (GlobalWorldModel::setRedCard)  Illegal uniform "
+                  "number-1\n" },
+        { "(hear 0 referee " + std::string(600, 'x'), "",
+            p + " Unknown playmode string." + std::string(511, 'x') + "\n" },
+        { "(ok team_names (team l  A )(team r B))",
+            p + " recv (ok team_names (team l  A )(team r B))\n", "" },
+        { "(ok team_names (team l " + long_name,
+            p + " recv (ok team_names (team l " + long_name + "\n", "" },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.msg);
+        Output output;
+        s.deliver({ c.msg });
+        output.stop();
+        EXPECT_EQ(output.out(), c.out);
+        EXPECT_EQ(output.err(), c.err);
+    }
+    EXPECT_EQ(s.sent(), Texts({ "(done)" }));
+    EXPECT_EQ(s.coach.teamGraphicOKSet(), CoachAgent::TeamGraphicOKSet({ { 2, 3 } }));
+    EXPECT_EQ(w.theirPlayerTypeId(4), vorsk::Hetero_Unknown);
+    EXPECT_EQ(w.theirPlayerTypeId(5), vorsk::Hetero_Unknown);
+    EXPECT_EQ(w.teamNameLeft(), std::string(31, 'n'));
+    EXPECT_EQ(w.teamNameRight(), "B");
+    EXPECT_EQ(w.gameMode().type(), vorsk::GameMode::KickOff_);
+    EXPECT_TRUE(w.isYellowCarded(vorsk::RIGHT, 7));
+    EXPECT_FALSE(w.isRedCarded(vorsk::LEFT, 1));
+}
+
+TEST(CoachAgentAnalysis, TeamNamesAsTheServerWritesThem)
+{
+    Session s({});
+    s.registerAs();
+    Output output;
+    s.deliver({ "(ok team_names (team l  A )(team r B))" });
+    EXPECT_EQ(s.coach.world().teamNameLeft(), "A ");
+    EXPECT_EQ(s.coach.world().teamNameRight(), "B");
+}
+
 // ==== commands ======================================================================
 
 TEST(CoachAgentCommands, SimpleCommands)

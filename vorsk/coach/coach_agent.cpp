@@ -993,7 +993,8 @@ void CoachAgent::Impl::updateCurrentTime(const std::int64_t new_time, const bool
         // would decide a second time at a time already decided, after kick-off.
         return;
     }
-    dlog.addText(Logger::LEVEL_ANY, "CYCLE %ld-0  -------------------------------------------------",
+    dlog.addText(Logger::LEVEL_ANY,
+        "CYCLE %ld-0  -------------------------------------------------",
         static_cast<long>(new_time));
     current_time_.assign(new_time, 0);
 }

@@ -24,7 +24,8 @@ GlobalVisualSensor::GlobalVisualSensor()
     M_players.reserve(MAX_PLAYERS);
 }
 
-void GlobalVisualSensor::parse(const std::string_view msg, const int version, const GameTime & current)
+void GlobalVisualSensor::parse(
+    const std::string_view msg, const int version, const GameTime & current)
 {
     // The server ends each message with a NUL; nothing after one belongs to the message.
     MessageCursor in(msg.substr(0, msg.find('\0')));

@@ -112,8 +112,8 @@ void PlayerType::parseV8(const char * msg)
             return;
         }
 
-        const Field * f = std::find_if(std::begin(fields), std::end(fields),
-            [&](const Field & x) { return name == x.name; });
+        const Field * f = std::find_if(
+            std::begin(fields), std::end(fields), [&](const Field & x) { return name == x.name; });
         if (f == std::end(fields)) {
             std::cerr << "player_type: param name error " << in.rest() << std::endl;
             return;

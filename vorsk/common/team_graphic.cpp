@@ -332,7 +332,8 @@ bool TeamGraphic::parse(const std::string_view text)
     }
     Ptr tile = std::make_shared<XpmTile>(TILE_SIZE, TILE_SIZE, 1);
     for (int i = 0; i < TILE_SIZE; ++i) {
-        if (!in.quoted(&quoted, MAX_XPM_STRING) || quoted.size() != static_cast<std::size_t>(TILE_SIZE)) {
+        if (!in.quoted(&quoted, MAX_XPM_STRING)
+            || quoted.size() != static_cast<std::size_t>(TILE_SIZE)) {
             return false;
         }
         tile->addPixelLine(std::string(quoted));

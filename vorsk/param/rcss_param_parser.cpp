@@ -37,9 +37,11 @@ bool RCSSParamParser::init(const char * msg)
     MessageCursor in(msg ? msg : "");
 
     // "(" and the message name, up to 31 characters
-    const std::string_view name = in.word("(") ? in.token(MAX_PARAM_NAME_LENGTH) : std::string_view();
+    const std::string_view name
+        = in.word("(") ? in.token(MAX_PARAM_NAME_LENGTH) : std::string_view();
     if (name.empty()) {
-        std::cerr << ERROR_HEAD << "Failed to parse parameter type name. " << in.text() << std::endl;
+        std::cerr << ERROR_HEAD << "Failed to parse parameter type name. " << in.text()
+                  << std::endl;
         return false;
     }
     M_param_name.assign(name);
