@@ -782,6 +782,22 @@ TEST(CoachAgentAnalysis, LooselyWrittenMessages)
     EXPECT_FALSE(w.isRedCarded(vorsk::LEFT, 1));
 }
 
+TEST(CoachAgentAnalysis, NumbersBeyondAnIntNameNothingValid)
+{
+    Session s({ "--compression", "0" });
+    s.registerAs();
+    const vorsk::GlobalWorldModel & w = s.coach.world();
+    Output output;
+    // Wrapped around, each would have been 1 or 3: a compression level, a card, a change.
+    s.deliver({ "(ok compression 4294967297)", hearReferee(0, "yellow_card_l_4294967297"),
+        "(change_player_type 4294967299)" });
+    output.stop();
+    EXPECT_EQ(s.client.compressionLevel(), 0);
+    EXPECT_FALSE(w.isYellowCarded(vorsk::LEFT, 1));
+    EXPECT_EQ(w.theirPlayerTypeId(3), vorsk::Hetero_Default);
+    EXPECT_TRUE(contains(output.err(), "unsupported compression level 2147483647")) << output.err();
+}
+
 TEST(CoachAgentAnalysis, TeamNamesAsTheServerWritesThem)
 {
     Session s({});

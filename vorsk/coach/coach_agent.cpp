@@ -204,6 +204,11 @@ public:
     void checkParameters();
     //! Without the player parameters: at least this many types, and the safest limits.
     void assumePlayerParam(int types);
+    //! Types there are at least when `id` is one: one more, short of a hostile id's overflow.
+    static int typesWith(const int id)
+    {
+        return id < std::numeric_limits<int>::max() ? id + 1 : id;
+    }
 
     // ---- start-up and registration ------------------------------------------------
     void setDebugFlags();
@@ -504,7 +509,7 @@ void CoachAgent::Impl::checkParameters()
     std::ostringstream assumed;
     if (!player_param_seen_) {
         lost << separator() << "player_param";
-        assumePlayerParam(highest_type_seen_ + 1);
+        assumePlayerParam(typesWith(highest_type_seen_));
         world().setPlayerParam();
         assumed << " Taken instead: " << PlayerParam::i().playerTypes()
                 << (highest_type_seen_ >= 0 ? " player types (the highest id received)"
@@ -1033,7 +1038,7 @@ void CoachAgent::Impl::analyzePlayerType(MessageCursor & in)
     if (!player_param_seen_ && type.id() >= PlayerParam::i().playerTypes()) {
         // The player parameters come before the types: without them, the types received
         // tell how many there are at least, and none of them may be dropped as one too many.
-        assumePlayerParam(type.id() + 1);
+        assumePlayerParam(typesWith(type.id()));
     }
     PlayerTypeSet::instance().insert(type);
     agent_.handlePlayerType();
