@@ -81,7 +81,7 @@ public:
 
     // ---- white space and skipping --------------------------------------------------
     static bool isSpace(const char c) { return c == ' ' || ('\t' <= c && c <= '\r'); }
-    static bool isDigit(const char c) { return '0' <= c && c <= '9'; }
+    static bool isDigit(const char c) { return static_cast<unsigned>(c - '0') <= 9U; }
 
     void skipSpace()
     {
@@ -333,24 +333,25 @@ private:
             1e11, 1e12, 1e13, 1e14, 1e15 };
         constexpr int MAX_DIGITS = 15;
 
-        const bool negative = (p != M_end && *p == '-');
+        const char * const end = M_end;
+        const bool negative = (p != end && *p == '-');
         if (negative) {
             ++p;
         }
         std::uint64_t mantissa = 0;
         int digits = 0;
         int fraction = 0;
-        for (; p != M_end && isDigit(*p) && digits <= MAX_DIGITS; ++p, ++digits) {
+        for (; p != end && isDigit(*p) && digits <= MAX_DIGITS; ++p, ++digits) {
             mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
         }
-        if (p != M_end && *p == '.') {
+        if (p != end && *p == '.') {
             ++p;
-            for (; p != M_end && isDigit(*p) && digits <= MAX_DIGITS; ++p, ++digits, ++fraction) {
+            for (; p != end && isDigit(*p) && digits <= MAX_DIGITS; ++p, ++digits, ++fraction) {
                 mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
             }
         }
         if (digits == 0 || digits > MAX_DIGITS
-            || (p != M_end && (*p == 'e' || *p == 'E' || isDigit(*p)))) {
+            || (p != end && (*p == 'e' || *p == 'E' || isDigit(*p)))) {
             return nullptr;
         }
         const double whole = static_cast<double>(mantissa);
