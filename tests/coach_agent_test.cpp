@@ -104,6 +104,26 @@ using Session = vorsk_test::CoachSession<TestCoach>;
 using Texts = std::vector<std::string>;
 using Times = std::vector<GameTime>;
 
+//! A message and what the coach prints on reading it.
+struct Printed {
+    std::string msg;
+    std::string out;
+    std::string err;
+};
+
+//! Delivers each message alone and compares what the coach printed on each stream.
+void expectPrinted(Session & s, const std::vector<Printed> & cases)
+{
+    for (const Printed & c : cases) {
+        SCOPED_TRACE(c.msg);
+        Output output;
+        s.deliver({ c.msg });
+        output.stop();
+        EXPECT_EQ(output.out(), c.out);
+        EXPECT_EQ(output.err(), c.err);
+    }
+}
+
 } // namespace
 
 // ==== start-up ==============================================================
@@ -624,11 +644,7 @@ TEST(CoachAgentAnalysis, RepliesReportsAndUnknownMessages)
     s.registerAs();
     s.sent();
     const std::string p = "Lefties coach: [-1, 0]";
-    const struct {
-        const char * msg;
-        std::string out;
-        std::string err;
-    } cases[] = {
+    const std::vector<Printed> cases = {
         { "(ok say)", "", "" },
         { "(ok look 0 ((g r) 52.5 0))", p + "recv (ok look ...\n", "" },
         { "(ok check_ball 0 in_field)", p + " recv (ok check_ball ...\n", "" },
@@ -653,14 +669,7 @@ TEST(CoachAgentAnalysis, RepliesReportsAndUnknownMessages)
         { "(ok", "", p + " received unsupported Message : [(ok]\n" },
         { "", "", p + " received unsupported Message : []\n" },
     };
-    for (const auto & c : cases) {
-        SCOPED_TRACE(c.msg);
-        Output output;
-        s.deliver({ c.msg });
-        output.stop();
-        EXPECT_EQ(output.out(), c.out);
-        EXPECT_EQ(output.err(), c.err);
-    }
+    expectPrinted(s, cases);
     EXPECT_TRUE(s.client.isServerAlive());
     EXPECT_TRUE(s.coach.teamGraphicOKSet().empty());
     EXPECT_EQ(s.sent(), Texts());
@@ -734,11 +743,7 @@ TEST(CoachAgentAnalysis, LooselyWrittenMessages)
     const vorsk::GlobalWorldModel & w = s.coach.world();
     const std::string p = "Lefties coach: [0, 0]"; // decided at 0 after the "(think)"
     const std::string long_name(40, 'n');
-    const struct {
-        std::string msg;
-        std::string out;
-        std::string err;
-    } cases[] = {
+    const std::vector<Printed> cases = {
         { "(think) and more", "", "" },
         { "(think x)", "", p + " received unsupported Message : [(think x)]\n" },
         { "(okx)", "", p + " received unsupported Message : [(okx)]\n" },
@@ -763,14 +768,7 @@ TEST(CoachAgentAnalysis, LooselyWrittenMessages)
         { "(ok team_names (team l " + long_name,
             p + " recv (ok team_names (team l " + long_name + "\n", "" },
     };
-    for (const auto & c : cases) {
-        SCOPED_TRACE(c.msg);
-        Output output;
-        s.deliver({ c.msg });
-        output.stop();
-        EXPECT_EQ(output.out(), c.out);
-        EXPECT_EQ(output.err(), c.err);
-    }
+    expectPrinted(s, cases);
     EXPECT_EQ(s.sent(), Texts({ "(done)" }));
     EXPECT_EQ(s.coach.teamGraphicOKSet(), CoachAgent::TeamGraphicOKSet({ { 2, 3 } }));
     EXPECT_EQ(w.theirPlayerTypeId(4), vorsk::Hetero_Unknown);
