@@ -7,24 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <iostream>
-#include <limits>
 
 namespace vorsk {
 
 namespace {
 
 const GameTime NOT_HEARD(-1, 0);
-
-int saturated_int(const std::int64_t v)
-{
-    if (v > std::numeric_limits<int>::max()) {
-        return std::numeric_limits<int>::max();
-    }
-    if (v < std::numeric_limits<int>::min()) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(v);
-}
 
 //! The sender part of a player hear message after its time: (p "Team" N.
 struct PlayerSender {
@@ -41,12 +29,7 @@ bool read_player_sender(MessageCursor & in, PlayerSender * sender)
     }
     sender->kind_ = in.token(7);
     sender->team_ = sender->kind_.empty() ? std::string_view() : in.token(31);
-    std::int64_t unum = 0;
-    if (sender->team_.empty() || !in.integer(&unum)) {
-        return false;
-    }
-    sender->unum_ = saturated_int(unum);
-    return true;
+    return !sender->team_.empty() && in.integer(&sender->unum_);
 }
 
 /*!
