@@ -241,10 +241,10 @@ public:
 
     /*!
       A floating-point number after optional white space, as the server writes its
-      coordinates: an optional sign (a plus only before a digit string, not before a minus),
-      digits with a decimal point, an exponent, inf or nan; no hexadecimal form. A value
-      beyond the range of a double comes out as the C library's conversion gives it
-      (infinite or zero) and is flagged.
+      coordinates: an optional sign (a plus not followed by a minus), digits with a decimal
+      point, an exponent, inf or nan; no hexadecimal form. A value beyond the range of a
+      double comes out as the C library's conversion gives it (infinite or zero) and is
+      flagged.
     */
     Number number(double * value)
     {
