@@ -337,6 +337,28 @@ TEST(CoachAgentReplies, LostParametersAreInferredAndSaidOnce)
     EXPECT_EQ(available.size(), 18u - 1u) << "type 0 went to the goalie at kick-off";
 }
 
+TEST(CoachAgentReplies, TheLargestTypeIdWithoutPlayerParametersCountsAsTheLargestCount)
+{
+    Session s({});
+    s.registerAs();
+    Output output;
+    // Counting the types up to this id overflowed an int, when it came and again when the
+    // match began without the player parameters.
+    s.deliver({ "(player_type (id 2147483647)(player_speed_max 1))" });
+    s.deliver({ seeGlobal(0) });
+    output.stop();
+    EXPECT_EQ(PlayerParam::i().playerTypes(), PlayerParam::MAX_PLAYER_TYPES);
+    EXPECT_EQ(countOccurrences(output.err(),
+                  "player_param: player_types 2147483647 is more than a server can announce; 65535 "
+                  "is used\n"),
+        2u)
+        << output.err();
+    EXPECT_EQ(countOccurrences(output.err(),
+                  "Taken instead: 65535 player types (the highest id received), pt_max 1"),
+        1u)
+        << output.err();
+}
+
 TEST(CoachAgentReplies, AViewOvertakenOnTheWayIsNotTakenBackInTime)
 {
     Session s({});

@@ -90,6 +90,26 @@ using Session = vorsk_test::CoachSession<TestCoach>;
 using Texts = std::vector<std::string>;
 using Times = std::vector<GameTime>;
 
+//! A message and what the coach prints on reading it.
+struct Printed {
+    std::string msg;
+    std::string out;
+    std::string err;
+};
+
+//! Delivers each message alone and compares what the coach printed on each stream.
+void expectPrinted(Session & s, const std::vector<Printed> & cases)
+{
+    for (const Printed & c : cases) {
+        SCOPED_TRACE(c.msg);
+        Output output;
+        s.deliver({ c.msg });
+        output.stop();
+        EXPECT_EQ(output.out(), c.out);
+        EXPECT_EQ(output.err(), c.err);
+    }
+}
+
 } // namespace
 
 // ==== start-up ==============================================================
@@ -610,11 +630,7 @@ TEST(CoachAgentAnalysis, RepliesReportsAndUnknownMessages)
     s.registerAs();
     s.sent();
     const std::string p = "Lefties coach: [-1, 0]";
-    const struct {
-        const char * msg;
-        std::string out;
-        std::string err;
-    } cases[] = {
+    const std::vector<Printed> cases = {
         { "(ok say)", "", "" },
         { "(ok look 0 ((g r) 52.5 0))", p + "recv (ok look ...\n", "" },
         { "(ok check_ball 0 in_field)", p + " recv (ok check_ball ...\n", "" },
@@ -639,14 +655,7 @@ TEST(CoachAgentAnalysis, RepliesReportsAndUnknownMessages)
         { "(ok", "", p + " received unsupported Message : [(ok]\n" },
         { "", "", p + " received unsupported Message : []\n" },
     };
-    for (const auto & c : cases) {
-        SCOPED_TRACE(c.msg);
-        Output output;
-        s.deliver({ c.msg });
-        output.stop();
-        EXPECT_EQ(output.out(), c.out);
-        EXPECT_EQ(output.err(), c.err);
-    }
+    expectPrinted(s, cases);
     EXPECT_TRUE(s.client.isServerAlive());
     EXPECT_TRUE(s.coach.teamGraphicOKSet().empty());
     EXPECT_EQ(s.sent(), Texts());
@@ -705,6 +714,82 @@ TEST(CoachAgentAnalysis, TeammatesAreHeard)
             "(hear 0 (p \"Lefties\" 1 goalie) \"r_s_\")", "(hear 0 (p \"Righties\" 2) \"s_\")" });
         EXPECT_EQ(s.coach.audioSensor().teammateMessages().size(), hear ? 2u : 0u);
     }
+}
+
+/*
+  Where the heads of messages are read loosely, as the server's texts allow: any run of
+  white space (or none) between the parts, signs on numbers, texts cut at their limits. A
+  message is taken by its first characters, so text after a known head changes nothing.
+*/
+TEST(CoachAgentAnalysis, LooselyWrittenMessages)
+{
+    Session s({});
+    s.registerAs();
+    s.sent();
+    const vorsk::GlobalWorldModel & w = s.coach.world();
+    const std::string p = "Lefties coach: [0, 0]"; // decided at 0 after the "(think)"
+    const std::string long_name(40, 'n');
+    const std::vector<Printed> cases = {
+        { "(think) and more", "", "" },
+        { "(think x)", "", p + " received unsupported Message : [(think x)]\n" },
+        { "(okx)", "", p + " received unsupported Message : [(okx)]\n" },
+        { "(ok  eye on)", p + " recv (ok  eye on)\n", "" },
+        { "(ok team_graphic +2 3)", "", "" },
+        { "(ok compression +0)", p + " set compression level 0\n", "" },
+        { "(ok change_player_type 3)", "",
+            " ***ERROR*** parse error. (ok change_player_type 3)\n" },
+        { "(change_player_type 4 x)", "", "" },
+        { "(change_player_type +5)", "", "" },
+        { "(hear 0referee kick_off_l)", "", "" },
+        { "(hear 0 referee\tyellow_card_r_+7)", "", "" },
+        { "(hear 0 referee red_card_l_)", "",
+            p
+                + " could not parse the red card message [(hear 0 referee red_card_l_)]\n"
+                  " coach: ***ERROR*** (GlobalWorldModel::setRedCard)  Illegal uniform "
+                  "number-1\n" },
+        { "(hear 0 referee " + std::string(600, 'x'), "",
+            p + " Unknown playmode string." + std::string(511, 'x') + "\n" },
+        { "(ok team_names (team l  A )(team r B))",
+            p + " recv (ok team_names (team l  A )(team r B))\n", "" },
+        { "(ok team_names (team l " + long_name,
+            p + " recv (ok team_names (team l " + long_name + "\n", "" },
+    };
+    expectPrinted(s, cases);
+    EXPECT_EQ(s.sent(), Texts({ "(done)" }));
+    EXPECT_EQ(s.coach.teamGraphicOKSet(), CoachAgent::TeamGraphicOKSet({ { 2, 3 } }));
+    EXPECT_EQ(w.theirPlayerTypeId(4), vorsk::Hetero_Unknown);
+    EXPECT_EQ(w.theirPlayerTypeId(5), vorsk::Hetero_Unknown);
+    EXPECT_EQ(w.teamNameLeft(), std::string(31, 'n'));
+    EXPECT_EQ(w.teamNameRight(), "B");
+    EXPECT_EQ(w.gameMode().type(), vorsk::GameMode::KickOff_);
+    EXPECT_TRUE(w.isYellowCarded(vorsk::RIGHT, 7));
+    EXPECT_FALSE(w.isRedCarded(vorsk::LEFT, 1));
+}
+
+TEST(CoachAgentAnalysis, NumbersBeyondAnIntNameNothingValid)
+{
+    Session s({ "--compression", "0" });
+    s.registerAs();
+    const vorsk::GlobalWorldModel & w = s.coach.world();
+    Output output;
+    // Wrapped around, each would have been 1 or 3: a compression level, a card, a change.
+    s.deliver({ "(ok compression 4294967297)", hearReferee(0, "yellow_card_l_4294967297"),
+        "(change_player_type 4294967299)" });
+    output.stop();
+    EXPECT_EQ(s.client.compressionLevel(), 0);
+    EXPECT_FALSE(w.isYellowCarded(vorsk::LEFT, 1));
+    EXPECT_EQ(w.theirPlayerTypeId(3), vorsk::Hetero_Default);
+    EXPECT_TRUE(contains(output.err(), "unsupported compression level 2147483647")) << output.err();
+}
+
+TEST(CoachAgentAnalysis, TeamNamesAsTheServerWritesThem)
+{
+    Session s({});
+    s.registerAs();
+    Output output;
+    s.deliver({ "(ok team_names (team l  A )(team r B))" });
+    EXPECT_EQ(s.coach.world().teamNameLeft(), "A ");
+    EXPECT_EQ(s.coach.world().teamNameRight(), "B");
 }
 
 // ==== commands ======================================================================

@@ -56,6 +56,12 @@ int countOf(const std::string & haystack, const std::string & needle)
 TEST(CoachCommandTest, TextsTypesAndNames)
 {
     const std::string say_msg = "(freeform \"hello there\")";
+    const std::string freeform_msg = "hello (there)";
+    static const char * const XPM[] = { "8 8 2 1", "a c #ff0000", "b c None", "aaaaaaaa",
+        "bbbbbbbb", "aaaaaaaa", "bbbbbbbb", "aaaaaaaa", "bbbbbbbb", "aaaaaaaa", "bbbbbbbb" };
+    TeamGraphic logo;
+    ASSERT_TRUE(logo.createXpmTiles(XPM));
+    const TeamGraphic::XpmTile & tile = *logo.tiles().begin()->second;
     struct Case {
         std::shared_ptr<CoachCommand> com;
         CoachCommand::Type type;
@@ -83,6 +89,13 @@ TEST(CoachCommandTest, TextsTypesAndNames)
             "change_player_types", "(change_player_types (2 3))" },
         { std::make_shared<CoachSayCommand>(say_msg), CoachCommand::SAY, "say",
             "(say (freeform \"hello there\"))" },
+        { std::make_shared<CoachFreeformSayCommand>(freeform_msg), CoachCommand::SAY, "say",
+            "(say (freeform \"hello (there)\"))" },
+        { std::make_shared<CoachTeamGraphicTileCommand>(31, 7, tile), CoachCommand::TEAM_GRAPHIC,
+            "team_graphic",
+            "(team_graphic (31 7 \"8 8 2 1\" \"a c #ff0000\" \"b c None\" \"aaaaaaaa\" "
+            "\"bbbbbbbb\" \"aaaaaaaa\" \"bbbbbbbb\" \"aaaaaaaa\" \"bbbbbbbb\" \"aaaaaaaa\" "
+            "\"bbbbbbbb\"))" },
         { std::make_shared<CoachTeamGraphicCommand>(
               3u, 7u, std::vector<std::string> { "2 1 1 1", "a c None" }),
             CoachCommand::TEAM_GRAPHIC, "team_graphic",

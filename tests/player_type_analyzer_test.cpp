@@ -722,7 +722,7 @@ TEST_F(PlayerTypeAnalyzerTest, RejectsNumbersOutsideTheTeam)
     feed.world().setPlayerType(RIGHT, 12, Hetero_Unknown); // refused by the world model
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Illegal unum 12"), std::string::npos);
 
-    PlayerTypeAnalyzer other(feed.world());
+    PlayerTypeAnalyzer other;
     testing::internal::CaptureStderr();
     other.reset(0);
     const std::string reset_error = testing::internal::GetCapturedStderr();

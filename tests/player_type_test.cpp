@@ -305,6 +305,54 @@ TEST(PlayerTypeTest, MessageErrors)
     EXPECT_EQ(set.playerTypeMap().size(), 2u);
 }
 
+TEST(PlayerTypeTest, ValuesInEveryFormOfTheCLibrary)
+{
+    const struct {
+        const char * value;
+        double decay; // what is read; the default when the pair is refused
+        bool refused;
+    } cases[] = {
+        { "0.5", 0.5, false },
+        { "+.25", 0.25, false },
+        { "5e-1", 0.5, false },
+        { "0x1p-1", 0.5, false }, // hexadecimal
+        { "1e", 1.0, false }, // a dangling exponent mark is read along
+        { "1e+", 1.0, false },
+        { "INF", HUGE_VAL, false },
+        { "0.5.5", 0.0, true },
+        { "0x", 0.0, true },
+        { "infin", 0.0, true },
+        { "", 0.0, true },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string err;
+        const std::string msg
+            = std::string("(player_type(id 2)(player_decay ") + c.value + ")(player_size 0.4))";
+        const PlayerType t = parseType(msg, &err);
+        EXPECT_EQ(t.id(), 2);
+        if (c.refused) {
+            EXPECT_DOUBLE_EQ(t.playerDecay(), ServerParam::i().defaultPlayerDecay());
+            EXPECT_EQ(err,
+                std::string("PlayerType parameter read error: (player_decay ") + c.value
+                    + ")(player_size 0.4))\n");
+        } else {
+            EXPECT_EQ(t.playerDecay(), c.decay);
+            EXPECT_DOUBLE_EQ(t.playerSize(), 0.4);
+            EXPECT_EQ(err, "");
+        }
+    }
+
+    // A name longer than 63 characters makes its pair unreadable, in the id pair too.
+    const std::string long_name(64, 'a');
+    std::string err;
+    PlayerType t = parseType("(player_type (id 1)(" + long_name + " 0.5))", &err);
+    EXPECT_EQ(t.id(), 1);
+    EXPECT_EQ(err, "PlayerType parameter read error: (" + long_name + " 0.5))\n");
+    t = parseType("(player_type (" + long_name + " 1))", &err);
+    EXPECT_EQ(t.id(), -1);
+}
+
 TEST(PlayerTypeTest, OldMessageFormat)
 {
     std::string err;

@@ -4,7 +4,6 @@
 #include <vorsk/coach/coach_command.h>
 #include <vorsk/coach/command_tracker.h>
 #include <vorsk/coach/global_visual_sensor.h>
-#include <vorsk/coach/message_scanner.h>
 #include <vorsk/common/audio_memory.h>
 #include <vorsk/common/basic_client.h>
 #include <vorsk/common/logger.h>
@@ -14,6 +13,7 @@
 #include <vorsk/common/server_param.h>
 #include <vorsk/common/team_graphic.h>
 #include <vorsk/game_mode.h>
+#include <vorsk/message_cursor.h>
 #include <vorsk/param/cmd_line_parser.h>
 #include <vorsk/param/conf_file_parser.h>
 #include <vorsk/param/param_map.h>
@@ -21,8 +21,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <limits>
 #include <ostream>
@@ -51,10 +49,9 @@ std::size_t firstUnsayable(const std::string & text)
     return std::string::npos;
 }
 
-//! Whether msg begins with the whole of prefix; stops at the end of msg.
-template <std::size_t N> bool startsWith(const char * msg, const char (&prefix)[N])
+bool startsWith(const std::string_view text, const std::string_view prefix)
 {
-    return std::strncmp(msg, prefix, N - 1) == 0;
+    return text.substr(0, prefix.size()) == prefix;
 }
 
 /*!
@@ -174,14 +171,6 @@ public:
         return command_buf_.text();
     }
 
-    //! Starts a hand-written command in the reused buffer.
-    std::ostream & startText()
-    {
-        command_buf_.reset();
-        command_stream_.clear();
-        return command_stream_;
-    }
-
     /*!
       Sends one command text, unless the server refused this very text in the same
       situation (said once). What the server will answer is kept for its answer.
@@ -196,8 +185,10 @@ public:
         return CommandTracker::Moment { current_time_, decisions_, CommandTracker::Clock::now() };
     }
     CommandTracker::Situation situation(std::string_view keyword) const;
-    //! Ties an answer to its command; confirms a change the server made by itself.
-    void readAnswer(const char * msg);
+    //! Ties an answer to its command; true when it answers none that waits.
+    bool readAnswer(std::string_view msg);
+    //! A change of our player nobody waits for, its numbers read from `in`.
+    void confirmUnwaitedChange(MessageCursor in);
     //! Gives up the commands whose answers did not come in time.
     void expireCommands();
     //! What an outcome tells about the server, then the policy's hook.
@@ -211,6 +202,11 @@ public:
     void checkParameters();
     //! Without the player parameters: at least this many types, and the safest limits.
     void assumePlayerParam(int types);
+    //! Types there are at least when `id` is one: one more, short of a hostile id's overflow.
+    static int typesWith(const int id)
+    {
+        return id < std::numeric_limits<int>::max() ? id + 1 : id;
+    }
 
     // ---- start-up and registration ------------------------------------------------
     void setDebugFlags();
@@ -218,37 +214,100 @@ public:
     bool openOfflineLog();
     void initDebug();
     void sendInitCommand();
-    void analyzeInit(const char * msg);
+    void analyzeInit(MessageCursor & in);
     void sendSettingCommands();
     void sendByeCommand();
     void printDebug();
     //! The world as the decision sees it, in the debug log's world topic.
     void logWorld();
 
+    // ---- routing -----------------------------------------------------------------
+    //! Whose time a message's head holds.
+    enum class Time {
+        NONE,
+        OF_VIEW, //!< a view: it marks a step while the clock stands still
+        OF_HEARING,
+    };
+    //! The messages of one kind: the exact text they begin with, and who reads the rest.
+    struct Route {
+        std::string_view head_;
+        Time time_;
+        void (Impl::*read_)(MessageCursor & in);
+    };
+    static const Route ROUTES[];
+    static const Route OK_ROUTES[];
+
+    //! The router's cursor runs over the client's whole message, a terminated C string.
+    static const char * whole(const MessageCursor & in) { return in.text().data(); }
+
     // ---- time keeping --------------------------------------------------------------
     /*!
-      Reads the cycle of a view or a hearing and moves the game time on. A message older
-      than the game time (reordered on the way) leaves the time as it is and sets `stale`.
+      Reads the time of a view or a hearing and moves the game time on. A message older
+      than the game time (reordered on the way) leaves the time as it is: a view is then
+      dropped (false), a hearing is still heard.
     */
-    bool analyzeCycle(const char * msg, bool by_see_global, bool * stale);
+    bool readTime(MessageCursor & in, Time kind);
     void updateCurrentTime(std::int64_t new_time, bool by_see_global);
     void updateServerStatus() { server_cycle_stopped_ = game_mode_.isServerCycleStoppedMode(); }
 
-    // ---- analysis of each message kind ---------------------------------------------
-    void analyzeServerParam(const char * msg);
-    void analyzePlayerParam(const char * msg);
-    void analyzePlayerType(const char * msg);
-    void analyzeChangePlayerType(const char * msg);
-    void analyzeSeeGlobal(const char * msg);
-    void analyzeHear(const char * msg);
-    void analyzeHearReferee(const char * msg);
-    void analyzeHearPlayer(const char * msg);
-    void analyzeOK(const char * msg);
-    void analyzeOKTeamGraphic(const char * msg);
-    void analyzeTeamNames(const char * msg);
+    // ---- analysis of each message kind, from past its head ------------------------
+    void analyzeServerParam(MessageCursor & in);
+    void analyzePlayerParam(MessageCursor & in);
+    void analyzePlayerType(MessageCursor & in);
+    void analyzeChangePlayerType(MessageCursor & in);
+    void analyzeSeeGlobal(MessageCursor & in);
+    void analyzeThink(MessageCursor &) { think_received_ = true; }
+    void analyzeHear(MessageCursor & in);
+    void analyzeHearReferee(MessageCursor & in);
+    //! A card, "yellow_card_S_N" or "red_card_S_N"; what could be read is taken, a fault shown.
+    void analyzeCard(std::string_view text, Card card, const MessageCursor & msg);
+    void analyzeOK(MessageCursor & in);
+    void analyzeOKTeamGraphic(MessageCursor & in);
+    void analyzeOKChangePlayerType(MessageCursor & in);
+    void analyzeOKCompression(MessageCursor & in);
+    void analyzeOKTeamNames(MessageCursor & in);
+    void showOKLook(MessageCursor &) { prefix(std::cout) << "recv (ok look ..." << std::endl; }
+    void showOKCheckBall(MessageCursor &)
+    {
+        prefix(std::cout) << " recv (ok check_ball ..." << std::endl;
+    }
+    void ignore(MessageCursor &) { }
     //! Errors, warnings, inclusions and scores are only shown.
-    void analyzeReport(const char * msg);
-    void analyzeCLangVer(const char *) { }
+    void analyzeReport(MessageCursor & in);
+    //! A refusal is shown, then tied to the command it refuses.
+    void analyzeRefusal(MessageCursor & in);
+};
+
+/*
+  Every server message by the text it begins with, in the order they are tried. The head
+  is read here once; a message that begins with none is reported as unsupported.
+*/
+const CoachAgent::Impl::Route CoachAgent::Impl::ROUTES[] = {
+    { "(see_global ", Time::OF_VIEW, &Impl::analyzeSeeGlobal },
+    { "(hear ", Time::OF_HEARING, &Impl::analyzeHear },
+    { "(think)", Time::NONE, &Impl::analyzeThink },
+    { "(change_player_type ", Time::NONE, &Impl::analyzeChangePlayerType },
+    { "(clang ", Time::NONE, &Impl::ignore },
+    { "(player_type ", Time::NONE, &Impl::analyzePlayerType },
+    { "(player_param ", Time::NONE, &Impl::analyzePlayerParam },
+    { "(server_param ", Time::NONE, &Impl::analyzeServerParam },
+    { "(ok ", Time::NONE, &Impl::analyzeOK },
+    { "(error ", Time::NONE, &Impl::analyzeRefusal },
+    { "(warning ", Time::NONE, &Impl::analyzeRefusal },
+    { "(score ", Time::NONE, &Impl::analyzeReport },
+    { "(init ", Time::NONE, &Impl::analyzeInit },
+    { "(include ", Time::NONE, &Impl::analyzeReport },
+};
+
+//! The server's acceptances, by what follows "(ok "; any other is only shown.
+const CoachAgent::Impl::Route CoachAgent::Impl::OK_ROUTES[] = {
+    { "say)", Time::NONE, &Impl::ignore },
+    { "team_graphic ", Time::NONE, &Impl::analyzeOKTeamGraphic },
+    { "look ", Time::NONE, &Impl::showOKLook },
+    { "check_ball ", Time::NONE, &Impl::showOKCheckBall },
+    { "change_player_type ", Time::NONE, &Impl::analyzeOKChangePlayerType },
+    { "compression ", Time::NONE, &Impl::analyzeOKCompression },
+    { "team_names ", Time::NONE, &Impl::analyzeOKTeamNames },
 };
 
 // ==== construction, accessors =============================================
@@ -331,29 +390,28 @@ CommandTracker::Situation CoachAgent::Impl::situation(const std::string_view key
     return CommandTracker::Situation { mode_serial_, window };
 }
 
-void CoachAgent::Impl::readAnswer(const char * msg)
+bool CoachAgent::Impl::readAnswer(const std::string_view msg)
 {
     switch (commands_.answer(msg, moment())) {
     case CommandTracker::DELIVER:
         settle(commands_.reply());
-        break;
-    case CommandTracker::UNMATCHED: {
-        // A change nobody waits for: the server's own at kick-off, or an answer that came
-        // after its command was given up.
-        MessageScanner scan(msg);
-        std::int64_t unum = -1;
-        std::int64_t type = -1;
-        if (scan.word("(")
-            && (scan.word("change_player_type") || scan.word("ok change_player_type"))
-            && scan.integer(&unum) && scan.integer(&type) && scan.word(")")) {
-            confirmOurChange(static_cast<int>(std::clamp<std::int64_t>(unum, -1, MAX_PLAYER + 1)),
-                static_cast<int>(
-                    std::clamp<std::int64_t>(type, -1, std::numeric_limits<int>::max())));
-        }
-        break;
-    }
+        return false;
+    case CommandTracker::UNMATCHED:
+        return true;
     default:
-        break;
+        return false;
+    }
+}
+
+void CoachAgent::Impl::confirmUnwaitedChange(MessageCursor in)
+{
+    // The server's own change at kick-off, or an answer that came after its command was
+    // given up.
+    std::int64_t unum = -1;
+    std::int64_t type = -1;
+    if (in.integer(&unum) && in.integer(&type) && in.word(")")) {
+        confirmOurChange(static_cast<int>(std::clamp<std::int64_t>(unum, -1, MAX_PLAYER + 1)),
+            static_cast<int>(std::clamp<std::int64_t>(type, -1, std::numeric_limits<int>::max())));
     }
 }
 
@@ -451,7 +509,7 @@ void CoachAgent::Impl::checkParameters()
     std::ostringstream assumed;
     if (!player_param_seen_) {
         lost << separator() << "player_param";
-        assumePlayerParam(highest_type_seen_ + 1);
+        assumePlayerParam(typesWith(highest_type_seen_));
         world().setPlayerParam();
         assumed << " Taken instead: " << PlayerParam::i().playerTypes()
                 << (highest_type_seen_ >= 0 ? " player types (the highest id received)"
@@ -650,12 +708,12 @@ void CoachAgent::Impl::sendInitCommand()
     }
 }
 
-void CoachAgent::Impl::analyzeInit(const char * msg)
+void CoachAgent::Impl::analyzeInit(MessageCursor & in)
 {
-    // The whole pattern must match, not only the side letter.
+    // The whole "(init S ok)" must be there, not only the side letter.
     char side_char = '?';
-    int end = 0;
-    if (std::sscanf(msg, "(init %c ok)%n", &side_char, &end) < 1 || end == 0) {
+    in.skipSpace();
+    if (!in.character(&side_char) || !in.pattern(" ok)")) {
         client().setServerAlive(false);
         return;
     }
@@ -666,7 +724,7 @@ void CoachAgent::Impl::analyzeInit(const char * msg)
     } else if (side_char == 'r') {
         side = RIGHT;
     } else {
-        prefix(std::cerr) << " received unexpected init message. " << msg << std::endl;
+        prefix(std::cerr) << " received unexpected init message. " << in.text() << std::endl;
         client().setServerAlive(false);
         return;
     }
@@ -808,38 +866,16 @@ void CoachAgent::handleMessageOffline()
 void CoachAgent::parse(const char * msg)
 {
     Impl & impl = *M_impl;
-    if (startsWith(msg, "(see_global ")) {
-        impl.analyzeSeeGlobal(msg);
-    } else if (startsWith(msg, "(hear ")) {
-        impl.analyzeHear(msg);
-    } else if (startsWith(msg, "(think)")) {
-        impl.think_received_ = true;
-    } else if (startsWith(msg, "(change_player_type ")) {
-        impl.readAnswer(msg);
-        impl.analyzeChangePlayerType(msg);
-    } else if (startsWith(msg, "(clang ")) {
-        impl.analyzeCLangVer(msg);
-    } else if (startsWith(msg, "(player_type ")) {
-        impl.analyzePlayerType(msg);
-    } else if (startsWith(msg, "(player_param ")) {
-        impl.analyzePlayerParam(msg);
-    } else if (startsWith(msg, "(server_param ")) {
-        impl.analyzeServerParam(msg);
-    } else if (startsWith(msg, "(ok ")) {
-        impl.readAnswer(msg);
-        impl.analyzeOK(msg);
-    } else if (startsWith(msg, "(error ") || startsWith(msg, "(warning ")) {
-        impl.analyzeReport(msg);
-        impl.readAnswer(msg);
-    } else if (startsWith(msg, "(score ")) {
-        impl.analyzeReport(msg);
-    } else if (startsWith(msg, "(init ")) {
-        impl.analyzeInit(msg);
-    } else if (startsWith(msg, "(include ")) {
-        impl.analyzeReport(msg);
-    } else {
-        impl.prefix(std::cerr) << " received unsupported Message : [" << msg << "]" << std::endl;
+    MessageCursor in(msg);
+    for (const Impl::Route & route : Impl::ROUTES) {
+        if (in.literal(route.head_)) {
+            if (route.time_ == Impl::Time::NONE || impl.readTime(in, route.time_)) {
+                (impl.*route.read_)(in);
+            }
+            return;
+        }
     }
+    impl.prefix(std::cerr) << " received unsupported Message : [" << msg << "]" << std::endl;
 }
 
 void CoachAgent::action()
@@ -932,16 +968,12 @@ void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_mse
 
 // ==== time keeping ======================================================
 
-bool CoachAgent::Impl::analyzeCycle(const char * msg, const bool by_see_global, bool * stale)
+bool CoachAgent::Impl::readTime(MessageCursor & in, const Time kind)
 {
-    // Runs for every message of every cycle, so no formatted scan, which would first
-    // measure the whole view.
-    MessageScanner scan(msg);
-    char id[16];
     std::int64_t cycle = 0;
-    if (!scan.word("(") || !scan.token(id, sizeof(id) - 1) || !scan.integer(&cycle)) {
+    if (!in.integer(&cycle)) {
         std::cerr << config().teamName() << " coach:" << agent_.M_worldmodel.time()
-                  << " ***ERROR*** failed to parse time msg=[" << msg << "]" << std::endl;
+                  << " ***ERROR*** failed to parse time msg=[" << in.text() << "]" << std::endl;
         return false;
     }
     if (registered_ && !parameters_checked_) {
@@ -949,13 +981,13 @@ bool CoachAgent::Impl::analyzeCycle(const char * msg, const bool by_see_global, 
         checkParameters();
     }
     // The server's clock never goes back: an older message was overtaken on the way.
-    *stale = cycle < current_time_.cycle();
-    if (*stale) {
+    if (cycle < current_time_.cycle()) {
         dlog.addText(Logger::SYSTEM, "coach_agent: a message of cycle %ld came after cycle %ld",
             static_cast<long>(cycle), static_cast<long>(current_time_.cycle()));
-        return true;
+        // A late hearing is still heard: a late play mode still holds.
+        return kind == Time::OF_HEARING;
     }
-    updateCurrentTime(cycle, by_see_global);
+    updateCurrentTime(cycle, kind == Time::OF_VIEW);
     return true;
 }
 
@@ -1002,9 +1034,9 @@ void CoachAgent::Impl::updateCurrentTime(const std::int64_t new_time, const bool
 
 // ==== analysis ==========================================================
 
-void CoachAgent::Impl::analyzeServerParam(const char * msg)
+void CoachAgent::Impl::analyzeServerParam(MessageCursor & in)
 {
-    ServerParam::instance().parse(msg, config().version());
+    ServerParam::instance().parse(whole(in), config().version());
     server_param_seen_ = true;
     PlayerTypeSet::instance().resetDefaultType();
 
@@ -1018,104 +1050,82 @@ void CoachAgent::Impl::analyzeServerParam(const char * msg)
     agent_.handleServerParam();
 }
 
-void CoachAgent::Impl::analyzePlayerParam(const char * msg)
+void CoachAgent::Impl::analyzePlayerParam(MessageCursor & in)
 {
-    PlayerParam::instance().parse(msg, config().version());
+    PlayerParam::instance().parse(whole(in), config().version());
     player_param_seen_ = true;
     world().setTypeLimitsAssumed(false);
     world().setPlayerParam();
     agent_.handlePlayerParam();
 }
 
-void CoachAgent::Impl::analyzePlayerType(const char * msg)
+void CoachAgent::Impl::analyzePlayerType(MessageCursor & in)
 {
-    const PlayerType type(msg, config().version());
+    const PlayerType type(whole(in), config().version());
     highest_type_seen_ = std::max(highest_type_seen_, type.id());
     if (!player_param_seen_ && type.id() >= PlayerParam::i().playerTypes()) {
         // The player parameters come before the types: without them, the types received
         // tell how many there are at least, and none of them may be dropped as one too many.
-        assumePlayerParam(type.id() + 1);
+        assumePlayerParam(typesWith(type.id()));
     }
     PlayerTypeSet::instance().insert(type);
     agent_.handlePlayerType();
 }
 
-void CoachAgent::Impl::analyzeChangePlayerType(const char * msg)
+void CoachAgent::Impl::analyzeChangePlayerType(MessageCursor & in)
 {
+    if (readAnswer(in.text())) {
+        confirmUnwaitedChange(in);
+    }
+    // "U T" changed our player: readAnswer took it. "U" alone is an opponent's change, whose
+    // new type the server does not tell.
     int unum = -1;
     int type = -1;
-
-    // Changes of our own players, confirmed by either message, are taken by readAnswer.
-    if (std::sscanf(msg, " ( ok change_player_type %d %d ) ", &unum, &type) == 2) {
+    if (!in.integer(&unum)) {
+        std::cerr << " ***ERROR*** parse error. " << in.text() << std::endl;
         return;
     }
-    unum = -1;
-    type = -1;
-    if (std::sscanf(msg, " ( change_player_type %d %d ) ", &unum, &type) == 2) {
-        return;
-    }
-
-    unum = -1;
-    if (std::sscanf(msg, " ( change_player_type %d ) ", &unum) == 1) {
-        // The server does not tell an opponent's new type.
+    if (!in.integer(&type)) {
         world().setPlayerType(world().theirSide(), unum, Hetero_Unknown);
-        return;
     }
-
-    std::cerr << " ***ERROR*** parse error. " << msg << std::endl;
 }
 
-void CoachAgent::Impl::analyzeSeeGlobal(const char * msg)
+void CoachAgent::Impl::analyzeSeeGlobal(MessageCursor & in)
 {
-    bool stale = false;
-    if (!analyzeCycle(msg, true, &stale) || stale) {
-        return;
-    }
     // A view comes only while the eye is on, whatever became of the answer to "(eye on)".
     eye_confirmed_ = true;
-    visual_.parse(msg, version(), current_time_);
+    visual_.parse(in, version(), current_time_);
     if (visual_.time() == current_time_) {
         world().updateAfterSeeGlobal(visual_, current_time_);
     }
 }
 
-void CoachAgent::Impl::analyzeHear(const char * msg)
+void CoachAgent::Impl::analyzeHear(MessageCursor & in)
 {
-    // A hearing overtaken on the way is still heard: a late play mode still holds.
-    bool stale = false;
-    if (!analyzeCycle(msg, false, &stale)) {
+    MessageCursor after_sender = in;
+    const std::string_view sender = after_sender.token(127);
+    if (sender.empty()) {
+        prefix(std::cerr) << " Error. failed to parse audio sender. [" << in.text() << "]"
+                          << std::endl;
         return;
     }
 
-    MessageScanner scan(msg);
-    std::int64_t cycle = 0;
-    char sender[128];
-    if (!scan.word("(hear") || !scan.integer(&cycle) || !scan.token(sender, sizeof(sender) - 1)) {
-        prefix(std::cerr) << " Error. failed to parse audio sender. [" << msg << "]" << std::endl;
-        return;
-    }
-
-    if (std::strcmp(sender, "referee") == 0) {
-        analyzeHearReferee(msg);
+    if (sender == "referee") {
+        analyzeHearReferee(after_sender);
     } else if (startsWith(sender, "(p")) {
-        analyzeHearPlayer(msg);
+        if (config().hearSay()) {
+            audio_.parsePlayerMessage(in, current_time_);
+        }
     }
     // Other coaches and the trainer are not listened to.
 }
 
-void CoachAgent::Impl::analyzeHearPlayer(const char * msg)
+void CoachAgent::Impl::analyzeHearReferee(MessageCursor & in)
 {
-    if (config().hearSay()) {
-        audio_.parsePlayerMessage(msg, current_time_);
-    }
-}
-
-void CoachAgent::Impl::analyzeHearReferee(const char * msg)
-{
-    long cycle = 0;
-    char text[512];
-    if (std::sscanf(msg, "(hear %ld referee %511[^)]", &cycle, text) != 2) {
-        prefix(std::cerr) << " ***ERROR*** Failed to scan playmode." << msg << std::endl;
+    in.skipSpace();
+    const std::string_view text = in.until(')', 511);
+    if (text.empty()) {
+        prefix(std::cerr) << " ***ERROR*** Failed to scan playmode." << in.text() << std::endl;
         return;
     }
 
@@ -1130,24 +1140,10 @@ void CoachAgent::Impl::analyzeHearReferee(const char * msg)
         return;
     }
 
-    const auto sideOf = [](const char c) { return c == 'l' ? LEFT : c == 'r' ? RIGHT : NEUTRAL; };
-
     if (startsWith(text, "yellow_card")) {
-        char side = '?';
-        int unum = -1;
-        if (std::sscanf(text, "yellow_card_%c_%d", &side, &unum) != 2) {
-            prefix(std::cerr) << " could not parse the yellow card message [" << msg << "]"
-                              << std::endl;
-        }
-        world().setYellowCard(sideOf(side), unum);
+        analyzeCard(text, YELLOW, in);
     } else if (startsWith(text, "red_card")) {
-        char side = '?';
-        int unum = -1;
-        if (std::sscanf(text, "red_card_%c_%d", &side, &unum) != 2) {
-            prefix(std::cerr) << " could not parse the red card message [" << msg << "]"
-                              << std::endl;
-        }
-        world().setRedCard(sideOf(side), unum);
+        analyzeCard(text, RED, in);
     } else if (startsWith(text, "training")) {
         world().setTrainingTime(current_time_);
     } else {
@@ -1155,73 +1151,97 @@ void CoachAgent::Impl::analyzeHearReferee(const char * msg)
     }
 }
 
-void CoachAgent::Impl::analyzeOK(const char * msg)
+void CoachAgent::Impl::analyzeCard(
+    const std::string_view text, const Card card, const MessageCursor & msg)
 {
-    if (startsWith(msg, "(ok say)")) {
-        return;
+    const std::string_view colour = (card == RED ? "red" : "yellow");
+    char side = '?';
+    int unum = -1;
+    MessageCursor in(text);
+    if (!in.literal(colour) || !in.literal("_card_") || !in.character(&side) || !in.literal("_")
+        || !in.integer(&unum)) {
+        prefix(std::cerr) << " could not parse the " << colour << " card message [" << msg.text()
+                          << "]" << std::endl;
     }
-    if (startsWith(msg, "(ok team_graphic ")) {
-        analyzeOKTeamGraphic(msg);
-        return;
+    const SideID card_side = (side == 'l' ? LEFT : side == 'r' ? RIGHT : NEUTRAL);
+    if (card == RED) {
+        world().setRedCard(card_side, unum);
+    } else {
+        world().setYellowCard(card_side, unum);
     }
-    if (startsWith(msg, "(ok look ")) {
-        prefix(std::cout) << "recv (ok look ..." << std::endl;
-        return;
-    }
-    if (startsWith(msg, "(ok check_ball ")) {
-        prefix(std::cout) << " recv (ok check_ball ..." << std::endl;
-        return;
-    }
-    if (startsWith(msg, "(ok change_player_type ")) {
-        analyzeChangePlayerType(msg);
-        return;
-    }
-    if (startsWith(msg, "(ok compression ")) {
-        int level = 0;
-        if (std::sscanf(msg, "(ok compression %d)", &level) == 1) {
-            prefix(std::cout) << " set compression level " << level << std::endl;
-            // At once: the next datagram of this drain already comes compressed.
-            client().setCompressionLevel(level);
-        }
-        return;
-    }
-    if (startsWith(msg, "(ok team_names ")) {
-        prefix(std::cout) << " recv " << msg << std::endl;
-        analyzeTeamNames(msg);
-        return;
-    }
-    // "(ok eye ..." and every other reply are only shown.
-    prefix(std::cout) << " recv " << msg << std::endl;
 }
 
-void CoachAgent::Impl::analyzeOKTeamGraphic(const char * msg)
+void CoachAgent::Impl::analyzeOK(MessageCursor & in)
+{
+    MessageCursor change = in;
+    if (readAnswer(in.text()) && change.literal("change_player_type")) {
+        confirmUnwaitedChange(change);
+    }
+    for (const Route & route : OK_ROUTES) {
+        if (in.literal(route.head_)) {
+            (this->*route.read_)(in);
+            return;
+        }
+    }
+    // "(ok eye ..." and every other reply are only shown.
+    prefix(std::cout) << " recv " << in.text() << std::endl;
+}
+
+void CoachAgent::Impl::analyzeOKChangePlayerType(MessageCursor & in)
+{
+    // Our change, taken by readAnswer.
+    int unum = -1;
+    int type = -1;
+    if (!in.integer(&unum) || !in.integer(&type)) {
+        std::cerr << " ***ERROR*** parse error. " << in.text() << std::endl;
+    }
+}
+
+void CoachAgent::Impl::analyzeOKCompression(MessageCursor & in)
+{
+    int level = 0;
+    if (in.integer(&level)) {
+        prefix(std::cout) << " set compression level " << level << std::endl;
+        // At once: the next datagram of this drain already comes compressed.
+        client().setCompressionLevel(level);
+    }
+}
+
+void CoachAgent::Impl::analyzeOKTeamGraphic(MessageCursor & in)
 {
     int x = -1;
     int y = -1;
-    if (std::sscanf(msg, "(ok team_graphic %d %d)", &x, &y) == 2 && x >= 0 && y >= 0) {
+    if (in.integer(&x) && in.integer(&y) && x >= 0 && y >= 0) {
         agent_.M_team_graphic_ok_set.emplace(x, y);
         return;
     }
-    prefix(std::cout) << " recv illegal message. " << msg << std::endl;
+    prefix(std::cout) << " recv illegal message. " << in.text() << std::endl;
 }
 
-void CoachAgent::Impl::analyzeTeamNames(const char * msg)
+void CoachAgent::Impl::analyzeOKTeamNames(MessageCursor & in)
 {
-    char left[32];
-    char right[32];
-    const int n
-        = std::sscanf(msg, "(ok team_names (team l %31[^)]) (team r %31[^)]))", left, right);
-    if (n >= 1) {
-        world().setTeamName(LEFT, left);
+    prefix(std::cout) << " recv " << in.text() << std::endl;
+    // "(team l NAME) (team r NAME))": a name is up to 31 characters other than ')'.
+    constexpr std::size_t MAX_NAME = 31;
+    std::string_view name;
+    if (!in.pattern(" (team l ") || (name = in.until(')', MAX_NAME)).empty()) {
+        return;
     }
-    if (n == 2) {
-        world().setTeamName(RIGHT, right);
+    world().setTeamName(LEFT, std::string(name));
+    if (in.pattern(") (team r ") && !(name = in.until(')', MAX_NAME)).empty()) {
+        world().setTeamName(RIGHT, std::string(name));
     }
 }
 
-void CoachAgent::Impl::analyzeReport(const char * msg)
+void CoachAgent::Impl::analyzeReport(MessageCursor & in)
 {
-    prefix(std::cerr) << " recv " << msg << std::endl;
+    prefix(std::cerr) << " recv " << in.text() << std::endl;
+}
+
+void CoachAgent::Impl::analyzeRefusal(MessageCursor & in)
+{
+    analyzeReport(in);
+    readAnswer(in.text());
 }
 
 // ==== commands ===========================================================
@@ -1309,13 +1329,13 @@ bool CoachAgent::doSayFreeform(const std::string & msg)
         M_impl->prefix(std::cerr) << " ***WARNING*** cannot send freeform now. " << std::endl;
         return false;
     }
-    M_impl->startText() << "(say (freeform \"" << msg << "\"))";
-    const std::string & text = M_impl->command_buf_.text();
-    if (M_impl->refusedAgain(text)) {
+    const CoachFreeformSayCommand say(msg);
+    // Counted only when it is tried: a text the server refused before is not sent at all.
+    if (M_impl->refusedAgain(M_impl->render(say))) {
         return false;
     }
     M_worldmodel.incFreeformSendCount();
-    return M_impl->sendText(text);
+    return sendCommand(say);
 }
 
 bool CoachAgent::doTeamGraphic(const int x, const int y, const TeamGraphic & team_graphic)
@@ -1338,11 +1358,7 @@ bool CoachAgent::doTeamGraphic(const int x, const int y, const TeamGraphic & tea
         return false;
     }
 
-    std::ostream & os = impl.startText();
-    os << "(team_graphic (" << x << ' ' << y << ' ';
-    tile->second->print(os);
-    os << "))";
-    return impl.sendText(impl.command_buf_.text());
+    return sendCommand(CoachTeamGraphicTileCommand(x, y, *tile->second));
 }
 
 } // namespace vorsk

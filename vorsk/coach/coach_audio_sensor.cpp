@@ -1,13 +1,12 @@
 #include <vorsk/coach/coach_audio_sensor.h>
 
-#include <vorsk/coach/message_scanner.h>
 #include <vorsk/common/logger.h>
 #include <vorsk/common/say_message_parser.h>
+#include <vorsk/message_cursor.h>
 
 #include <cstdint>
 #include <cstring>
 #include <iostream>
-#include <limits>
 
 namespace vorsk {
 
@@ -15,58 +14,32 @@ namespace {
 
 const GameTime NOT_HEARD(-1, 0);
 
-int saturated_int(const std::int64_t v)
-{
-    if (v > std::numeric_limits<int>::max()) {
-        return std::numeric_limits<int>::max();
-    }
-    if (v < std::numeric_limits<int>::min()) {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(v);
-}
-
-//! The sender part of a player hear message: "(hear T (p "Team" N".
+//! The sender part of a player hear message after its time: (p "Team" N.
 struct PlayerSender {
-    std::int64_t time_ = 0;
-    char kind_[8] = {};
-    char team_[32] = {};
+    std::string_view kind_;
+    std::string_view team_;
     int unum_ = 0;
-    //! Characters up to the white space after the number.
-    std::size_t consumed_ = 0;
 };
 
-//! How many of time, kind, team and number were read.
-int scan_player_sender(const char * msg, PlayerSender * sender)
+//! Reads the sender; false when a part of it is missing.
+bool read_player_sender(MessageCursor & in, PlayerSender * sender)
 {
-    MessageScanner scan(msg);
-    if (!scan.word("(") || !scan.word("hear") || !scan.integer(&sender->time_)) {
-        return 0;
+    if (!in.word("(")) {
+        return false;
     }
-    if (!scan.word("(") || !scan.token(sender->kind_, sizeof(sender->kind_) - 1)) {
-        return 1;
-    }
-    if (!scan.token(sender->team_, sizeof(sender->team_) - 1)) {
-        return 2;
-    }
-    std::int64_t unum = 0;
-    if (!scan.integer(&unum)) {
-        return 3;
-    }
-    sender->unum_ = saturated_int(unum);
-    scan.skipSpace();
-    sender->consumed_ = scan.consumed();
-    return 4;
+    sender->kind_ = in.token(7);
+    sender->team_ = sender->kind_.empty() ? std::string_view() : in.token(31);
+    return !sender->team_.empty() && in.integer(&sender->unum_);
 }
 
 /*!
-  Where the text of a hear message ends, from its first character on: a quoted text (first
-  points past the opening quote) ends at the last quote, an unquoted one at the last ")"
-  (the one closing the hear message). Null when that character is missing.
+  The length of the text of a hear message from `text` on: a quoted text (past its opening
+  quote) ends at the last quote, an unquoted one at the last ")" (the one closing the hear
+  message). npos when that character is missing.
 */
-const char * text_end(const char * first, const bool quoted)
+std::size_t text_length(const std::string_view text, const bool quoted)
 {
-    return std::strrchr(first, quoted ? '"' : ')');
+    return text.rfind(quoted ? '"' : ')');
 }
 
 } // namespace
@@ -121,13 +94,32 @@ void CoachAudioSensor::parsePlayerMessage(const char * msg, const GameTime & cur
     if (M_team_name.empty()) {
         return;
     }
+    MessageCursor in(msg);
+    std::int64_t time = 0;
+    if (!in.word("(") || !in.word("hear") || !in.integer(&time)) {
+        reportUnsupported(in, current);
+        return;
+    }
+    parsePlayerMessage(in, current);
+}
+
+void CoachAudioSensor::reportUnsupported(const MessageCursor & in, const GameTime & current)
+{
+    std::cerr << current
+              << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
+                 " heard unsupported message. ["
+              << in.text() << "]" << std::endl;
+}
+
+void CoachAudioSensor::parsePlayerMessage(MessageCursor & in, const GameTime & current)
+{
+    if (M_team_name.empty()) {
+        return;
+    }
 
     PlayerSender sender;
-    if (scan_player_sender(msg, &sender) != 4 || sender.kind_[0] != 'p' || sender.consumed_ == 0) {
-        std::cerr << current
-                  << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
-                     " heard unsupported message. ["
-                  << msg << "]" << std::endl;
+    if (!read_player_sender(in, &sender) || sender.kind_[0] != 'p') {
+        reportUnsupported(in, current);
         return;
     }
     if (sender.unum_ < 1 || 11 < sender.unum_) {
@@ -138,27 +130,21 @@ void CoachAudioSensor::parsePlayerMessage(const char * msg, const GameTime & cur
         return;
     }
 
-    // The text follows the next space: after the number, or after the goalie mark.
-    const char * first = msg + sender.consumed_;
-    while (*first != '\0' && *first != ' ') {
-        ++first;
-    }
-    while (*first == ' ') {
-        ++first;
-    }
-    const bool quoted = *first == '"';
-    if (quoted) {
-        ++first;
-    }
-    const char * const last = text_end(first, quoted);
-    if (!last) {
+    // The text follows the next blank: after the number, or after the goalie mark.
+    in.skipSpace();
+    in.skipWhile([](const char c) { return c != ' '; });
+    in.skipWhile([](const char c) { return c == ' '; });
+    const bool quoted = in.literal("\"");
+    const std::string_view text = in.rest();
+    const std::size_t length = text_length(text, quoted);
+    if (length == std::string_view::npos) {
         std::cerr << current
                   << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
                      " Illegal quated message. ["
-                  << first << "]" << std::endl;
+                  << text << "]" << std::endl;
         return;
     }
-    if (last == first) {
+    if (length == 0) {
         return;
     }
     if (M_team_name != sender.team_) {
@@ -168,7 +154,7 @@ void CoachAudioSensor::parsePlayerMessage(const char * msg, const GameTime & cur
     if (current != M_teammate_message_time) {
         startTeammateCycle(current);
     }
-    addTeammateMessage(sender.unum_, first, static_cast<std::size_t>(last - first));
+    addTeammateMessage(sender.unum_, text.data(), length);
     parseTeammateMessage(M_teammate_messages.back());
 }
 
@@ -218,25 +204,19 @@ void CoachAudioSensor::parseTeammateMessage(const HearMessage & message)
 
 void CoachAudioSensor::parseTrainerMessage(const char * msg, const GameTime & current)
 {
-    MessageScanner scan(msg);
+    MessageCursor in(msg);
     std::int64_t time = 0;
-    char sender[32];
-    if (!scan.word("(") || !scan.word("hear") || !scan.integer(&time)
-        || !scan.token(sender, sizeof(sender) - 1)) {
+    if (!in.word("(") || !in.word("hear") || !in.integer(&time) || in.token(31).empty()) {
         std::cerr << current << " ***ERRORR*** failed to parse trainer message. [" << msg << "]"
                   << std::endl;
         return;
     }
-    scan.skipSpace();
+    in.skipSpace();
 
-    const char * first = msg + scan.consumed();
-    const bool quoted = *first == '"';
-    if (quoted) {
-        ++first;
-    }
-    const char * const last = text_end(first, quoted);
+    const bool quoted = in.literal("\"");
+    const std::string_view text = in.rest();
     M_trainer_message_time = current;
-    M_trainer_message.assign(first, last ? last : first + std::strlen(first));
+    M_trainer_message.assign(text.substr(0, text_length(text, quoted)));
 }
 
 } // namespace vorsk

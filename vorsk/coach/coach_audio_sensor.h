@@ -12,6 +12,7 @@
 
 namespace vorsk {
 
+class MessageCursor;
 class SayMessageParser;
 
 //! One heard say message of a teammate.
@@ -82,6 +83,8 @@ public:
 
     //! One whole player hear message, e.g. (hear 12 (p "Team" 4) "s_").
     void parsePlayerMessage(const char * msg, const GameTime & current);
+    //! The same for a hear message whose keyword and time `in` has read already.
+    void parsePlayerMessage(MessageCursor & in, const GameTime & current);
     //! One whole trainer hear message; keeps its text.
     void parseTrainerMessage(const char * msg, const GameTime & current);
 
@@ -91,6 +94,7 @@ public:
     const std::string & trainerMessage() const { return M_trainer_message; }
 
 private:
+    static void reportUnsupported(const MessageCursor & in, const GameTime & current);
     void startTeammateCycle(const GameTime & current);
     void addTeammateMessage(int unum, const char * text, std::size_t length);
     void parseTeammateMessage(const HearMessage & message);

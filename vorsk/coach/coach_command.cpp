@@ -136,4 +136,10 @@ std::ostream & CoachTeamGraphicCommand::toStr(std::ostream & to) const
     return to << "))";
 }
 
+std::ostream & CoachTeamGraphicTileCommand::toStr(std::ostream & to) const
+{
+    to << "(team_graphic (" << M_x << ' ' << M_y << ' ';
+    return M_tile.print(to) << "))";
+}
+
 } // namespace vorsk

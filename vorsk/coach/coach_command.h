@@ -2,6 +2,8 @@
 #ifndef VORSK_COACH_COACH_COMMAND_H
 #define VORSK_COACH_COACH_COMMAND_H
 
+#include <vorsk/common/team_graphic.h>
+
 #include <ostream>
 #include <string>
 #include <utility>
@@ -175,6 +177,28 @@ public:
     std::string name() const override { return "say"; }
 };
 
+/*!
+  "(say (freeform "MSG"))", the free-form message of protocol 7 and later. Only a reference
+  is kept: the caller's string must outlive the command.
+*/
+class CoachFreeformSayCommand : public CoachCommand {
+private:
+    const std::string & M_msg;
+
+public:
+    explicit CoachFreeformSayCommand(const std::string & msg)
+        : M_msg(msg)
+    {
+    }
+
+    Type type() const override { return SAY; }
+    std::ostream & toStr(std::ostream & to) const override
+    {
+        return to << "(say (freeform \"" << M_msg << "\"))";
+    }
+    std::string name() const override { return "say"; }
+};
+
 //! One 8x8 tile of the team logo: at most 8 lines of at most 8 characters.
 class CoachTeamGraphicCommand : public CoachCommand {
 public:
@@ -191,6 +215,30 @@ public:
         const unsigned int x, const unsigned int y, const std::vector<std::string> & xpm_lines);
 
     const std::vector<std::string> & xpmLines() const { return M_xpm_lines; }
+
+    Type type() const override { return TEAM_GRAPHIC; }
+    std::ostream & toStr(std::ostream & to) const override;
+    std::string name() const override { return "team_graphic"; }
+};
+
+/*!
+  One tile of a team logo with its own header and colours, as the server takes it:
+  "(team_graphic (X Y "8 8 N 1" "colour"... "row"...))". Only a reference to the tile is
+  kept: the tile must outlive the command.
+*/
+class CoachTeamGraphicTileCommand : public CoachCommand {
+private:
+    int M_x;
+    int M_y;
+    const TeamGraphic::XpmTile & M_tile;
+
+public:
+    CoachTeamGraphicTileCommand(const int x, const int y, const TeamGraphic::XpmTile & tile)
+        : M_x(x)
+        , M_y(y)
+        , M_tile(tile)
+    {
+    }
 
     Type type() const override { return TEAM_GRAPHIC; }
     std::ostream & toStr(std::ostream & to) const override;

@@ -1,85 +1,56 @@
 #include <vorsk/coach/command_tracker.h>
 
+#include <vorsk/message_cursor.h>
+
 #include <cstdint>
 
 namespace vorsk {
 
 namespace {
 
-/*!
-  A cursor over a message that never reads past its end: enough to read the head of an
-  answer ("(ok team_graphic 3 4)", "(warning no_subs_left)").
-*/
-class AnswerCursor {
-private:
-    std::string_view M_text;
-    std::size_t M_pos = 0;
+// Answers are read with the white space the server puts in them: blanks, tabs, line ends.
+bool isAnswerSpace(const char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
 
-public:
-    explicit AnswerCursor(const std::string_view text)
-        : M_text(text)
-    {
-    }
+bool answerLiteral(MessageCursor & in, const std::string_view w)
+{
+    in.skipWhile(isAnswerSpace);
+    return in.literal(w);
+}
 
-    void skipSpace()
-    {
-        while (M_pos < M_text.size()
-            && (M_text[M_pos] == ' ' || M_text[M_pos] == '\t' || M_text[M_pos] == '\n')) {
-            ++M_pos;
-        }
-    }
+//! Characters up to white space or a parenthesis; empty when there are none.
+std::string_view answerWord(MessageCursor & in)
+{
+    in.skipWhile(isAnswerSpace);
+    return in.takeWhile([](const char c) { return !isAnswerSpace(c) && c != '(' && c != ')'; });
+}
 
-    bool literal(const std::string_view w)
-    {
-        skipSpace();
-        if (M_text.substr(M_pos, w.size()) != w) {
-            return false;
-        }
-        M_pos += w.size();
-        return true;
+//! A small decimal integer: at most 9 digits, optionally negative; a longer one is none.
+bool answerInteger(MessageCursor & in, int * value)
+{
+    in.skipWhile(isAnswerSpace);
+    const MessageCursor start = in;
+    const bool negative = in.literal("-");
+    const std::string_view digits = in.takeWhile(MessageCursor::isDigit);
+    if (digits.empty() || digits.size() > 9) {
+        in = start;
+        return false;
     }
+    int v = 0;
+    for (const char d : digits) {
+        v = v * 10 + (d - '0');
+    }
+    *value = negative ? -v : v;
+    return true;
+}
 
-    //! Characters up to white space or a parenthesis; empty when there are none.
-    std::string_view word()
-    {
-        skipSpace();
-        const std::size_t start = M_pos;
-        while (M_pos < M_text.size() && M_text[M_pos] != ' ' && M_text[M_pos] != '\t'
-            && M_text[M_pos] != '\n' && M_text[M_pos] != '(' && M_text[M_pos] != ')') {
-            ++M_pos;
-        }
-        return M_text.substr(start, M_pos - start);
-    }
-
-    //! A small decimal integer (at most 9 digits, optionally negative).
-    bool integer(int * value)
-    {
-        skipSpace();
-        std::size_t p = M_pos;
-        const bool negative = p < M_text.size() && M_text[p] == '-';
-        if (negative) {
-            ++p;
-        }
-        const std::size_t digits_start = p;
-        std::int64_t v = 0;
-        while (p < M_text.size() && '0' <= M_text[p] && M_text[p] <= '9' && p - digits_start < 9) {
-            v = v * 10 + (M_text[p] - '0');
-            ++p;
-        }
-        if (p == digits_start || (p < M_text.size() && '0' <= M_text[p] && M_text[p] <= '9')) {
-            return false;
-        }
-        M_pos = p;
-        *value = static_cast<int>(negative ? -v : v);
-        return true;
-    }
-
-    bool atClose()
-    {
-        skipSpace();
-        return M_pos < M_text.size() && M_text[M_pos] == ')';
-    }
-};
+bool answerAtClose(MessageCursor & in)
+{
+    in.skipWhile(isAnswerSpace);
+    return in.peek() == ')';
+}
 
 //! The command keyword a refusal belongs to; empty when any command may be refused so.
 struct RefusalKind {
@@ -126,15 +97,15 @@ std::string_view keywordOf(const std::string_view text)
 //! The two numbers after the keyword of a command ("(change_player_type 3 5)").
 void readKeys(const std::string_view text, const std::string_view keyword, int * k1, int * k2)
 {
-    AnswerCursor c(text);
-    c.literal("(");
-    c.literal(keyword);
+    MessageCursor c(text);
+    answerLiteral(c, "(");
+    answerLiteral(c, keyword);
     if (keyword == "team_graphic") {
-        c.literal("(");
+        answerLiteral(c, "(");
     }
     int a = -1;
     int b = -1;
-    if (c.integer(&a) && c.integer(&b)) {
+    if (answerInteger(c, &a) && answerInteger(c, &b)) {
         *k1 = a;
         *k2 = b;
     }
@@ -269,22 +240,22 @@ CommandTracker::Match CommandTracker::answerConfirmation(const std::string_view 
 
 CommandTracker::Match CommandTracker::answer(const std::string_view msg, const Moment & now)
 {
-    AnswerCursor c(msg);
-    if (c.literal("(change_player_type")) {
+    MessageCursor c(msg);
+    if (answerLiteral(c, "(change_player_type")) {
         int unum = -1;
         int type = -1;
         // "(change_player_type U)" tells of the other team.
-        if (!c.integer(&unum) || !c.integer(&type) || !c.atClose()) {
+        if (!answerInteger(c, &unum) || !answerInteger(c, &type) || !answerAtClose(c)) {
             return NOT_AN_ANSWER;
         }
         return answerConfirmation(msg, unum, type, false, now);
     }
-    if (c.literal("(ok")) {
-        const std::string_view kw = c.word();
+    if (answerLiteral(c, "(ok")) {
+        const std::string_view kw = answerWord(c);
         int k1 = -1;
         int k2 = -1;
         if (kw == "change_player_type" || kw == "team_graphic") {
-            if (!c.integer(&k1) || !c.integer(&k2)) {
+            if (!answerInteger(c, &k1) || !answerInteger(c, &k2)) {
                 return UNMATCHED;
             }
             if (kw == "change_player_type") {
@@ -299,11 +270,11 @@ CommandTracker::Match CommandTracker::answer(const std::string_view msg, const M
         return DELIVER;
     }
 
-    const bool warning = c.literal("(warning");
-    if (!warning && !c.literal("(error")) {
+    const bool warning = answerLiteral(c, "(warning");
+    if (!warning && !answerLiteral(c, "(error")) {
         return NOT_AN_ANSWER;
     }
-    const std::string_view reason = c.word();
+    const std::string_view reason = answerWord(c);
     if (reason.empty()) {
         return UNMATCHED;
     }

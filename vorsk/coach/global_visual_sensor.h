@@ -4,6 +4,7 @@
 
 #include <vorsk/coach/global_object.h>
 #include <vorsk/game_time.h>
+#include <vorsk/message_cursor.h>
 
 #include <cstddef>
 #include <ostream>
@@ -49,17 +50,18 @@ public:
       keeps its previous value. Nothing past the end of the text (or a NUL) is ever read.
     */
     void parse(std::string_view msg, int version, const GameTime & current);
+    //! The same for a message whose keyword and time `in` has read already.
+    void parse(MessageCursor & in, int version, const GameTime & current);
 
     std::ostream & print(std::ostream & os) const;
 
 private:
-    class Reader;
     //! False after reporting an unreadable ball entry.
-    bool parseBall(Reader & in, bool newer);
+    bool parseBall(MessageCursor & in, bool newer);
     //! Reads player entries up to the end of the text or the first fault (reported).
-    void parsePlayers(Reader & in, bool newer);
+    void parsePlayers(MessageCursor & in, bool newer);
     //! The flag words after a player's numbers, up to the end of its entry.
-    static void readFlags(Reader & in, GlobalPlayerObject & player);
+    static void readFlags(MessageCursor & in, GlobalPlayerObject & player);
 };
 
 } // namespace vorsk

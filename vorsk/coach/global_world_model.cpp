@@ -42,7 +42,6 @@ GlobalWorldModel::GlobalWorldModel()
     , M_see_time(NOT_YET)
     , M_our_side(NEUTRAL)
     , M_training_time(NOT_YET)
-    , M_player_type_analyzer(*this)
     , M_substitute_count_left(0)
     , M_substitute_count_right(0)
     , M_player_type_used_count_left(1, MAX_PLAYER)
@@ -253,7 +252,8 @@ void GlobalWorldModel::updatePlayers(const GlobalVisualSensor & sensor)
 
 void GlobalWorldModel::updatePlayerType()
 {
-    M_player_type_analyzer.update();
+    M_player_type_analyzer.update(PlayerTypeAnalyzer::Picture { M_time, M_game_mode, ourSide(),
+        M_client_version, ourTeamName(), M_ball, M_players, teammates(), opponents() });
 
     std::array<int, MAX_PLAYER> & their_ids
         = (theirSide() == LEFT ? M_player_type_id_left : M_player_type_id_right);

@@ -1,89 +1,33 @@
-// Reading the heads of server messages without a formatted scan.
+// The earlier name of the message cursor, kept for compatibility: coaches that include this
+// header keep compiling. New code reads messages with <vorsk/message_cursor.h>.
 #ifndef VORSK_COACH_MESSAGE_SCANNER_H
 #define VORSK_COACH_MESSAGE_SCANNER_H
 
+#include <vorsk/message_cursor.h>
+
 #include <cstddef>
-#include <cstdint>
-#include <limits>
+#include <cstring>
+#include <string_view>
 
 namespace vorsk {
 
-/*!
-  Reads the head of a server message the way a formatted scan would (white space in the
-  pattern matches any run of it, numbers may be signed, tokens end at white space), but
-  never beyond the terminator, and with numbers too large for their type saturated instead
-  of wrapped around. Unlike a formatted scan it does not measure the whole message first,
-  which matters for the long messages the coach reads every cycle.
-*/
-class MessageScanner {
-private:
-    const char * M_begin;
-    const char * M_pos;
-
+//! A MessageCursor over a C string that can also copy a token into a caller's buffer.
+class MessageScanner : public MessageCursor {
 public:
     explicit MessageScanner(const char * text)
-        : M_begin(text)
-        , M_pos(text)
+        : MessageCursor(text)
     {
     }
 
-    static bool isSpace(const char c)
-    {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    }
-
-    std::size_t consumed() const { return static_cast<std::size_t>(M_pos - M_begin); }
-
-    void skipSpace()
-    {
-        while (isSpace(*M_pos)) {
-            ++M_pos;
-        }
-    }
-
-    //! White space, then exactly these characters.
-    bool word(const char * w)
-    {
-        skipSpace();
-        for (; *w != '\0'; ++w, ++M_pos) {
-            if (*M_pos != *w) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    //! White space, an optional sign and at least one decimal digit.
-    bool integer(std::int64_t * value)
-    {
-        skipSpace();
-        const bool negative = *M_pos == '-';
-        if (*M_pos == '-' || *M_pos == '+') {
-            ++M_pos;
-        }
-        if (*M_pos < '0' || '9' < *M_pos) {
-            return false;
-        }
-        constexpr std::int64_t LIMIT = std::numeric_limits<std::int64_t>::max();
-        std::int64_t v = 0;
-        for (; '0' <= *M_pos && *M_pos <= '9'; ++M_pos) {
-            const int d = *M_pos - '0';
-            v = v > (LIMIT - d) / 10 ? LIMIT : v * 10 + d;
-        }
-        *value = negative ? -v : v;
-        return true;
-    }
+    using MessageCursor::token;
 
     //! White space, then 1..width characters up to the next white space, into buf[width + 1].
     bool token(char * buf, const std::size_t width)
     {
-        skipSpace();
-        std::size_t n = 0;
-        while (n < width && *M_pos != '\0' && !isSpace(*M_pos)) {
-            buf[n++] = *M_pos++;
-        }
-        buf[n] = '\0';
-        return n > 0;
+        const std::string_view t = token(width);
+        std::memcpy(buf, t.data(), t.size());
+        buf[t.size()] = '\0';
+        return !t.empty();
     }
 };
 

@@ -1,6 +1,5 @@
 #include <vorsk/coach/player_type_analyzer.h>
 
-#include <vorsk/coach/global_world_model.h>
 #include <vorsk/common/logger.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/player_type.h>
@@ -122,8 +121,8 @@ void PlayerTypeAnalyzer::Data::setDefaultType()
 
 // ---- PlayerTypeAnalyzer ------------------------------------------------------------
 
-PlayerTypeAnalyzer::PlayerTypeAnalyzer(const GlobalWorldModel & world)
-    : M_world(world)
+PlayerTypeAnalyzer::PlayerTypeAnalyzer()
+    : M_now(nullptr)
     , M_updated_time(-1, 0)
     , M_playmode(PM_BeforeKickOff)
     , M_max_kickable_area2(0.0)
@@ -133,12 +132,13 @@ PlayerTypeAnalyzer::PlayerTypeAnalyzer(const GlobalWorldModel & world)
 {
 }
 
-void PlayerTypeAnalyzer::update()
+void PlayerTypeAnalyzer::update(const Picture & picture)
 {
-    const GameTime & now = M_world.time();
-    if (now == M_updated_time) {
+    const GameTime & time = picture.time_;
+    if (time == M_updated_time) {
         return;
     }
+    M_now = &picture;
 
     const std::size_t n_types = typeCount();
     for (Data & d : M_teammate_data) {
@@ -152,23 +152,24 @@ void PlayerTypeAnalyzer::update()
     M_opponent_type_used_count.resize(n_types, 0);
 
     // Movement is only comparable between two consecutive pictures.
-    if (isNextStep(M_updated_time.cycle(), now.cycle())
-        || isNextStep(M_updated_time.stopped(), now.stopped())) {
-        M_updated_time = now;
-        const PlayMode mode = M_world.gameMode().getServerPlayMode();
+    if (isNextStep(M_updated_time.cycle(), time.cycle())
+        || isNextStep(M_updated_time.stopped(), time.stopped())) {
+        M_updated_time = time;
+        const PlayMode mode = picture.mode_.getServerPlayMode();
         if (mode == M_playmode) {
             // The first cycle of a new mode may still show the referee's hand.
-            if (isAnalyzableMode(M_world.gameMode().type())) {
+            if (isAnalyzableMode(picture.mode_.type())) {
                 analyze();
             }
         } else {
             M_playmode = mode;
         }
     } else {
-        M_updated_time = now;
+        M_updated_time = time;
     }
 
     recordState();
+    M_now = nullptr;
 }
 
 void PlayerTypeAnalyzer::reset(const int unum)
@@ -227,7 +228,7 @@ PlayerTypeAnalyzer::Data * PlayerTypeAnalyzer::opponentDataOf(const GlobalPlayer
 
 void PlayerTypeAnalyzer::recordState()
 {
-    M_prev_ball = M_world.ball();
+    M_prev_ball = now().ball_;
 
     const auto remember = [](Data * d, const GlobalPlayerObject & p) {
         if (d) {
@@ -236,10 +237,10 @@ void PlayerTypeAnalyzer::recordState()
             d->body_ = p.body().degree();
         }
     };
-    for (const GlobalPlayerObject * p : M_world.teammates()) {
+    for (const GlobalPlayerObject * p : now().teammates_) {
         remember(teammateDataOf(*p), *p);
     }
-    for (const GlobalPlayerObject * p : M_world.opponents()) {
+    for (const GlobalPlayerObject * p : now().opponents_) {
         remember(opponentDataOf(*p), *p);
     }
 }
@@ -370,22 +371,22 @@ void PlayerTypeAnalyzer::checkTurn()
             d->turned_ = true;
         }
     };
-    for (const GlobalPlayerObject * p : M_world.teammates()) {
+    for (const GlobalPlayerObject * p : now().teammates_) {
         check(teammateDataOf(*p), *p);
     }
-    for (const GlobalPlayerObject * p : M_world.opponents()) {
+    for (const GlobalPlayerObject * p : now().opponents_) {
         check(opponentDataOf(*p), *p);
     }
 }
 
 void PlayerTypeAnalyzer::checkTackle()
 {
-    for (const GlobalPlayerObject * p : M_world.teammates()) {
+    for (const GlobalPlayerObject * p : now().teammates_) {
         if (Data * d = teammateDataOf(*p)) {
             d->tackling_ = p->isTackling();
         }
     }
-    for (const GlobalPlayerObject * p : M_world.opponents()) {
+    for (const GlobalPlayerObject * p : now().opponents_) {
         if (Data * d = opponentDataOf(*p)) {
             d->tackling_ = p->isTackling();
         }
@@ -400,12 +401,12 @@ void PlayerTypeAnalyzer::checkReferee()
 
     // At our set play the referee keeps opponents away from the ball (and, at our goal
     // kick, out of the penalty areas); players far outside the field were put back.
-    const GameMode & mode = M_world.gameMode();
-    const bool our_set_play = mode.isOurSetPlay(M_world.ourSide());
+    const GameMode & mode = now().mode_;
+    const bool our_set_play = mode.isOurSetPlay(now().our_side_);
     const bool our_goal_kick = our_set_play && mode.type() == GameMode::GoalKick_;
-    const Vector2D & ball = M_world.ball().pos();
+    const Vector2D & ball = now().ball_.pos();
 
-    for (const GlobalPlayerObject * p : M_world.opponents()) {
+    for (const GlobalPlayerObject * p : now().opponents_) {
         Data * d = opponentDataOf(*p);
         if (!d) {
             continue;
@@ -436,9 +437,9 @@ void PlayerTypeAnalyzer::checkCollisions()
     const double player_dist = SP.defaultPlayerSize() * 2.0 + 0.02;
     const double post_dist = SP.defaultPlayerSize() + 0.06 + 2.0;
     const double post_y = SP.goalHalfWidth() + 0.06;
-    const Vector2D & ball = M_world.ball().pos();
+    const Vector2D & ball = now().ball_.pos();
 
-    for (const GlobalPlayerObject * p : M_world.opponents()) {
+    for (const GlobalPlayerObject * p : now().opponents_) {
         Data * d = opponentDataOf(*p);
         if (!d) {
             continue;
@@ -447,12 +448,12 @@ void PlayerTypeAnalyzer::checkCollisions()
         if (pos.dist2(ball) < ball_dist * ball_dist) {
             d->maybe_collide_ = true;
         }
-        for (const GlobalPlayerObject * o : M_world.opponents()) {
+        for (const GlobalPlayerObject * o : now().opponents_) {
             if (o->unum() != p->unum() && pos.dist2(o->pos()) < player_dist * player_dist) {
                 d->maybe_collide_ = true;
             }
         }
-        for (const GlobalPlayerObject * t : M_world.teammates()) {
+        for (const GlobalPlayerObject * t : now().teammates_) {
             if (pos.dist2(t->pos()) < player_dist * player_dist) {
                 d->maybe_collide_ = true;
             }
@@ -490,8 +491,8 @@ bool PlayerTypeAnalyzer::ballWasKicked() const
     const ServerParam & SP = ServerParam::i();
     const Vector2D & p = M_prev_ball.pos();
     const Vector2D & v = M_prev_ball.vel();
-    const Vector2D & q = M_world.ball().pos();
-    const Vector2D & w = M_world.ball().vel();
+    const Vector2D & q = now().ball_.pos();
+    const Vector2D & w = now().ball_.vel();
     const double noise = v.r() * SP.ballRand();
     const double decay = SP.ballDecay();
 
@@ -515,12 +516,12 @@ bool PlayerTypeAnalyzer::withinAnyKickableArea(const Data & d) const
 bool PlayerTypeAnalyzer::ballMayHaveBeenPushed() const
 {
     const ServerParam & SP = ServerParam::i();
-    const Vector2D & ball = M_world.ball().pos();
+    const Vector2D & ball = now().ball_.pos();
     const Vector2D & prev_ball = M_prev_ball.pos();
     // The ball bounces off a player it runs into, and a tackle moves it without a kick.
     const double touch = SP.defaultPlayerSize() + SP.ballSize() + 0.02;
     const double tackle_reach = SP.tackleDist() + 1.0;
-    for (const GlobalPlayerObject * p : M_world.players()) {
+    for (const GlobalPlayerObject * p : now().players_) {
         if (p->pos().dist2(ball) < touch * touch) {
             return true;
         }
@@ -546,7 +547,7 @@ void PlayerTypeAnalyzer::checkKick()
     int count = 0;
     Data * kicker = nullptr;
 
-    if (M_world.clientVersion() >= 13) {
+    if (now().client_version_ >= 13) {
         // The view flags kick attempts, also those that missed the ball, and keeps the flag
         // up for a while after a kick. Far from the ball it proves nothing: not that the
         // player kicked, nor that it did not dash.
@@ -560,10 +561,10 @@ void PlayerTypeAnalyzer::checkKick()
             }
             return d->maybe_kick_;
         };
-        for (const GlobalPlayerObject * p : M_world.teammates()) {
+        for (const GlobalPlayerObject * p : now().teammates_) {
             flag(teammateDataOf(*p), *p);
         }
-        for (const GlobalPlayerObject * p : M_world.opponents()) {
+        for (const GlobalPlayerObject * p : now().opponents_) {
             Data * d = opponentDataOf(*p);
             if (flag(d, *p)) {
                 kicker = d;
@@ -581,10 +582,10 @@ void PlayerTypeAnalyzer::checkKick()
             }
             return false;
         };
-        for (const GlobalPlayerObject * p : M_world.teammates()) {
+        for (const GlobalPlayerObject * p : now().teammates_) {
             maybe(teammateDataOf(*p));
         }
-        for (const GlobalPlayerObject * p : M_world.opponents()) {
+        for (const GlobalPlayerObject * p : now().opponents_) {
             Data * d = opponentDataOf(*p);
             if (maybe(d)) {
                 kicker = d;
@@ -609,7 +610,7 @@ void PlayerTypeAnalyzer::checkPlayerDecay()
 {
     const double rand = ServerParam::i().playerRand();
 
-    for (const GlobalPlayerObject * p : M_world.opponents()) {
+    for (const GlobalPlayerObject * p : now().opponents_) {
         Data * d = opponentDataOf(*p);
         // Only a player who did not dash shows its decay undisturbed.
         if (!d || d->maybe_collide_ || d->maybe_referee_
@@ -660,7 +661,7 @@ void PlayerTypeAnalyzer::checkPlayerDecay()
 
 void PlayerTypeAnalyzer::checkDecayIdentity()
 {
-    for (const GlobalPlayerObject * p : M_world.opponents()) {
+    for (const GlobalPlayerObject * p : now().opponents_) {
         Data * d = opponentDataOf(*p);
         if (!d || d->maybe_collide_ || d->maybe_referee_ || !d->pos_.isValid()) {
             continue;
@@ -711,7 +712,7 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
     const ServerParam & SP = ServerParam::i();
     const double rand = SP.playerRand();
 
-    for (const GlobalPlayerObject * p : M_world.opponents()) {
+    for (const GlobalPlayerObject * p : now().opponents_) {
         Data * d = opponentDataOf(*p);
         if (!d || d->turned_ || d->kicked_ || d->tackling_ || d->maybe_referee_ || d->maybe_collide_
             || !d->pos_.isValid()) {
@@ -777,7 +778,7 @@ void PlayerTypeAnalyzer::checkTurnMoment()
     const double max_moment = std::max(std::fabs(SP.maxMoment()), std::fabs(SP.minMoment()));
     const double rand = SP.playerRand();
 
-    for (const GlobalPlayerObject * p : M_world.opponents()) {
+    for (const GlobalPlayerObject * p : now().opponents_) {
         Data * d = opponentDataOf(*p);
         if (!d || !d->turned_) {
             continue;
@@ -826,14 +827,14 @@ void PlayerTypeAnalyzer::withdrawIfContradicted(const GlobalPlayerObject & p, Da
         return;
     }
     d.invalid_flags_[named] = 0;
-    const std::int64_t now = M_world.time().cycle();
+    const std::int64_t cycle = now().time_.cycle();
     d.contradictions_
-        = now - d.last_contradiction_ > CONTRADICTION_MEMORY ? 1 : d.contradictions_ + 1;
-    d.last_contradiction_ = now;
+        = cycle - d.last_contradiction_ > CONTRADICTION_MEMORY ? 1 : d.contradictions_ + 1;
+    d.last_contradiction_ = cycle;
     if (d.contradictions_ < CONTRADICTIONS_TO_WITHDRAW) {
         return;
     }
-    std::cout << M_world.time() << ' ' << M_world.ourTeamName() << " Coach: opponent " << p.unum()
+    std::cout << now().time_ << ' ' << now().our_team_name_ << " Coach: opponent " << p.unum()
               << " moves unlike type " << d.type_ << ". restart analysis." << std::endl;
     if (named < M_opponent_type_used_count.size() && M_opponent_type_used_count[named] > 0) {
         --M_opponent_type_used_count[named];
@@ -850,7 +851,7 @@ void PlayerTypeAnalyzer::decide()
         return;
     }
 
-    for (const GlobalPlayerObject * p : M_world.opponents()) {
+    for (const GlobalPlayerObject * p : now().opponents_) {
         Data * d = opponentDataOf(*p);
         if (!d) {
             std::cerr << "player_type_analyzer " << __LINE__ << " Illegal uniform number "
@@ -876,12 +877,12 @@ void PlayerTypeAnalyzer::decide()
         }
 
         if (n_excluded == n_types) {
-            std::cout << M_world.time() << ' ' << M_world.ourTeamName()
+            std::cout << now().time_ << ' ' << now().our_team_name_
                       << " Coach: no player type for opponent " << p->unum()
                       << ". restart analysis." << std::endl;
             d->setUnknownType();
         } else if (n_excluded + 1 == n_types) {
-            std::cout << M_world.time() << ' ' << M_world.ourTeamName()
+            std::cout << now().time_ << ' ' << now().our_team_name_
                       << " Coach: determined opponent " << p->unum() << " type = " << remaining
                       << std::endl;
             d->type_ = static_cast<int>(remaining);

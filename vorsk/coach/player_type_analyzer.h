@@ -11,11 +11,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vorsk {
 
-class GlobalWorldModel;
 class PlayerType;
 
 /*!
@@ -40,6 +40,25 @@ class PlayerType;
 */
 class PlayerTypeAnalyzer {
 public:
+    using PlayerCont = std::vector<const GlobalPlayerObject *>;
+
+    /*!
+      What the analysis of one picture reads: the world model's state after it took in a
+      global view. Viewed only while update() runs.
+    */
+    struct Picture {
+        const GameTime & time_;
+        const GameMode & mode_;
+        SideID our_side_;
+        int client_version_;
+        //! For the lines the analysis prints.
+        const std::string & our_team_name_;
+        const GlobalBallObject & ball_;
+        const PlayerCont & players_;
+        const PlayerCont & teammates_;
+        const PlayerCont & opponents_;
+    };
+
     //! What is known about one player.
     struct Data {
         bool turned_; //!< body direction changed in the last cycle
@@ -84,7 +103,8 @@ public:
     };
 
 private:
-    const GlobalWorldModel & M_world;
+    //! The picture being analysed; null outside update().
+    const Picture * M_now;
 
     GameTime M_updated_time;
     PlayMode M_playmode;
@@ -105,12 +125,12 @@ private:
     bool M_type_limits_known;
 
 public:
-    explicit PlayerTypeAnalyzer(const GlobalWorldModel & world);
+    PlayerTypeAnalyzer();
     PlayerTypeAnalyzer(const PlayerTypeAnalyzer &) = delete;
     PlayerTypeAnalyzer & operator=(const PlayerTypeAnalyzer &) = delete;
 
     //! Once per new world-model time, after the world model took in a global view.
-    void update();
+    void update(const Picture & now);
 
     //! The opponent was substituted: its type is unknown and its analysis starts.
     void reset(int unum);
@@ -143,6 +163,8 @@ public:
     const std::vector<int> & opponentTypeUsedCount() const { return M_opponent_type_used_count; }
 
 private:
+    const Picture & now() const { return *M_now; }
+
     //! Gives up a determined opponent's type once his movement rules it out.
     void withdrawIfContradicted(const GlobalPlayerObject & p, Data & d);
     //! Whether the last move fits another type's decay but not the named type's.

@@ -5,12 +5,11 @@
 #include <vorsk/common/stamina_model.h>
 #include <vorsk/geom/angle_deg.h>
 #include <vorsk/geom/vector_2d.h>
+#include <vorsk/message_cursor.h>
 #include <vorsk/param/rcss_param_parser.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <limits>
 #include <sstream>
@@ -71,17 +70,16 @@ void PlayerType::setDefaultParam()
 
 void PlayerType::parseV8(const char * msg)
 {
-    // Names longer than the buffer cannot be ours, and make the pair unreadable.
-    char name[64];
+    // Names longer than 63 characters cannot be ours, and make the pair unreadable.
+    constexpr std::size_t MAX_NAME = 63;
+    MessageCursor in(msg);
     int id = -1;
-    int n_read = 0;
-    if (std::sscanf(msg, " ( player_type ( %63s %d ) %n ", name, &id, &n_read) != 2 || n_read == 0
-        || id < 0) {
+    if (!in.pattern(" ( player_type ( ") || in.token(MAX_NAME).empty() || !in.integer(&id)
+        || !in.pattern(" ) ") || id < 0) {
         std::cerr << "PlayerType id read error. " << msg << std::endl;
         return;
     }
     M_id = id;
-    msg += n_read;
 
     struct Field {
         const char * name;
@@ -104,19 +102,20 @@ void PlayerType::parseV8(const char * msg)
         { "catchable_area_l_stretch", &M_catchable_area_l_stretch },
     };
 
-    while (*msg != '\0' && *msg != ')') {
+    while (!in.atEnd() && in.peek() != ')') {
+        const MessageCursor pair = in;
+        std::string_view name;
         double value = 0.0;
-        n_read = 0;
-        if (std::sscanf(msg, " ( %63s %lf ) %n ", name, &value, &n_read) != 2 || n_read == 0) {
-            std::cerr << "PlayerType parameter read error: " << msg << std::endl;
+        if (!in.pattern(" ( ") || (name = in.token(MAX_NAME)).empty() || !in.scannedNumber(&value)
+            || !in.pattern(" ) ")) {
+            std::cerr << "PlayerType parameter read error: " << pair.rest() << std::endl;
             return;
         }
-        msg += n_read;
 
-        const Field * f = std::find_if(std::begin(fields), std::end(fields),
-            [&](const Field & x) { return std::strcmp(x.name, name) == 0; });
+        const Field * f = std::find_if(
+            std::begin(fields), std::end(fields), [&](const Field & x) { return name == x.name; });
         if (f == std::end(fields)) {
-            std::cerr << "player_type: param name error " << msg << std::endl;
+            std::cerr << "player_type: param name error " << in.rest() << std::endl;
             return;
         }
         *f->value = value;

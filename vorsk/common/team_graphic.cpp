@@ -1,7 +1,8 @@
 #include <vorsk/common/team_graphic.h>
 
+#include <vorsk/message_cursor.h>
+
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -13,102 +14,6 @@ namespace {
 //! Longest quoted string accepted from outside; far above any real colour line or row.
 constexpr std::size_t MAX_XPM_STRING = 8191;
 
-/*!
-  A bounded reader over text, with the few conversions of the scanf family the XPM texts
-  need. Blank skipping and integers behave as " " and "%d" do; integers saturate instead of
-  overflowing.
-*/
-class TextScanner {
-private:
-    const char * M_pos;
-    const char * const M_end;
-
-public:
-    explicit TextScanner(std::string_view text)
-        : M_pos(text.data())
-        , M_end(text.data() + text.size())
-    {
-    }
-
-    void skipSpace()
-    {
-        while (M_pos != M_end && isSpace(*M_pos)) {
-            ++M_pos;
-        }
-    }
-
-    //! Matches `lit` exactly, without skipping blanks.
-    bool literal(std::string_view lit)
-    {
-        if (static_cast<std::size_t>(M_end - M_pos) < lit.size()
-            || std::string_view(M_pos, lit.size()) != lit) {
-            return false;
-        }
-        M_pos += lit.size();
-        return true;
-    }
-
-    bool readChar(char & c)
-    {
-        if (M_pos == M_end) {
-            return false;
-        }
-        c = *M_pos++;
-        return true;
-    }
-
-    bool readInt(int & value)
-    {
-        skipSpace();
-        const char * p = M_pos;
-        bool negative = false;
-        if (p != M_end && (*p == '+' || *p == '-')) {
-            negative = (*p == '-');
-            ++p;
-        }
-        if (p == M_end || *p < '0' || *p > '9') {
-            return false;
-        }
-        long long v = 0;
-        for (; p != M_end && *p >= '0' && *p <= '9'; ++p) {
-            if (v <= INT_MAX) {
-                v = v * 10 + (*p - '0');
-            }
-        }
-        if (negative) {
-            v = -v;
-        }
-        value = static_cast<int>(v > INT_MAX ? INT_MAX : (v < INT_MIN ? INT_MIN : v));
-        M_pos = p;
-        return true;
-    }
-
-    //! A double-quoted string of 1 to MAX_XPM_STRING characters, after optional blanks.
-    bool readQuoted(std::string & str)
-    {
-        skipSpace();
-        if (M_pos == M_end || *M_pos != '"') {
-            return false;
-        }
-        const char * const begin = M_pos + 1;
-        const char * p = begin;
-        while (p != M_end && *p != '"' && static_cast<std::size_t>(p - begin) < MAX_XPM_STRING) {
-            ++p;
-        }
-        if (p == begin || p == M_end || *p != '"') {
-            return false;
-        }
-        str.assign(begin, p);
-        M_pos = p + 1;
-        return true;
-    }
-
-    static bool isSpace(const char c)
-    {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    }
-};
-
 //! Width, height, colours and characters per pixel of an XPM header.
 struct XpmHeader {
     int width_ = 0;
@@ -117,16 +22,16 @@ struct XpmHeader {
     int cpp_ = 0;
 
     //! Reads four integers; text after them is left to the caller.
-    bool scan(TextScanner & scanner)
+    bool scan(MessageCursor & in)
     {
-        return scanner.readInt(width_) && scanner.readInt(height_) && scanner.readInt(colors_)
-            && scanner.readInt(cpp_);
+        return in.integer(&width_) && in.integer(&height_) && in.integer(&colors_)
+            && in.integer(&cpp_);
     }
 
     bool scan(std::string_view text)
     {
-        TextScanner scanner(text);
-        return scan(scanner);
+        MessageCursor in(text);
+        return scan(in);
     }
 
     //! Sizes the server can show: whole tiles within the limits, one character per pixel.
@@ -383,16 +288,16 @@ TeamGraphic::ColorPtr TeamGraphic::findOrAddColor(const std::string & color)
 
 bool TeamGraphic::parse(const std::string_view text)
 {
-    TextScanner scanner(text);
+    MessageCursor in(text);
 
     char side = '\0';
     int column = -1;
     int row = -1;
-    if (!scanner.literal("(team_graphic_") || !scanner.readChar(side)) {
+    if (!in.literal("(team_graphic_") || !in.character(&side)) {
         return false;
     }
-    scanner.skipSpace();
-    if (!scanner.literal("(") || !scanner.readInt(column) || !scanner.readInt(row)) {
+    in.skipSpace();
+    if (!in.literal("(") || !in.integer(&column) || !in.integer(&row)) {
         return false;
     }
     if ((side != 'l' && side != 'r') || column < 0 || row < 0) {
@@ -406,31 +311,32 @@ bool TeamGraphic::parse(const std::string_view text)
 
     // Header " \"8 8 colours 1\" ": only whole tiles of one character per pixel.
     XpmHeader header;
-    scanner.skipSpace();
-    if (!scanner.literal("\"") || !header.scan(scanner)) {
+    in.skipSpace();
+    if (!in.literal("\"") || !header.scan(in)) {
         return false;
     }
-    scanner.skipSpace();
-    if (!scanner.literal("\"") || header.width_ != TILE_SIZE || header.height_ != TILE_SIZE
+    in.skipSpace();
+    if (!in.literal("\"") || header.width_ != TILE_SIZE || header.height_ != TILE_SIZE
         || header.colors_ < 1 || header.cpp_ != 1) {
         return false;
     }
 
     // Everything is read before the image changes, so a broken message leaves no trace.
     std::vector<std::string> colors;
-    std::string buf;
+    std::string_view quoted;
     for (int i = 0; i < header.colors_; ++i) {
-        if (!scanner.readQuoted(buf)) {
+        if (!in.quoted(&quoted, MAX_XPM_STRING) || quoted.empty()) {
             return false;
         }
-        colors.push_back(buf);
+        colors.emplace_back(quoted);
     }
     Ptr tile = std::make_shared<XpmTile>(TILE_SIZE, TILE_SIZE, 1);
     for (int i = 0; i < TILE_SIZE; ++i) {
-        if (!scanner.readQuoted(buf) || buf.size() != static_cast<std::size_t>(TILE_SIZE)) {
+        if (!in.quoted(&quoted, MAX_XPM_STRING)
+            || quoted.size() != static_cast<std::size_t>(TILE_SIZE)) {
             return false;
         }
-        tile->addPixelLine(buf);
+        tile->addPixelLine(std::string(quoted));
     }
 
     for (const std::string & color : colors) {

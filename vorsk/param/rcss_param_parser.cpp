@@ -1,9 +1,8 @@
 #include <vorsk/param/rcss_param_parser.h>
 
+#include <vorsk/message_cursor.h>
 #include <vorsk/param/param_map.h>
 
-#include <cctype>
-#include <cstring>
 #include <iostream>
 
 namespace vorsk {
@@ -13,19 +12,6 @@ namespace {
 constexpr std::size_t MAX_PARAM_NAME_LENGTH = 31;
 
 const char * const ERROR_HEAD = "***ERROR*** RCSSParamParser. ";
-
-bool isSpace(const char c)
-{
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-std::size_t skipSpaces(const std::string & s, std::size_t pos)
-{
-    while (pos < s.size() && isSpace(s[pos])) {
-        ++pos;
-    }
-    return pos;
-}
 
 //! Replaces every backslash-escaped quote by the bare quote, rescanning from the start.
 void unescapeQuote(std::string & str, const char quote)
@@ -48,55 +34,54 @@ RCSSParamParser::RCSSParamParser(const char * msg)
 
 bool RCSSParamParser::init(const char * msg)
 {
-    const std::string m = msg ? msg : "";
+    MessageCursor in(msg ? msg : "");
 
     // "(" and the message name, up to 31 characters
-    std::size_t pos = skipSpaces(m, 0);
-    std::size_t name_begin = pos < m.size() && m[pos] == '(' ? skipSpaces(m, pos + 1) : m.size();
-    std::size_t name_end = name_begin;
-    while (name_end < m.size() && !isSpace(m[name_end])
-        && name_end - name_begin < MAX_PARAM_NAME_LENGTH) {
-        ++name_end;
-    }
-    if (name_end == name_begin) {
-        std::cerr << ERROR_HEAD << "Failed to parse parameter type name. " << m << std::endl;
+    const std::string_view name
+        = in.word("(") ? in.token(MAX_PARAM_NAME_LENGTH) : std::string_view();
+    if (name.empty()) {
+        std::cerr << ERROR_HEAD << "Failed to parse parameter type name. " << in.text()
+                  << std::endl;
         return false;
     }
-    M_param_name = m.substr(name_begin, name_end - name_begin);
+    M_param_name.assign(name);
 
-    for (pos = m.find('(', skipSpaces(m, name_end)); pos != std::string::npos;
-         pos = m.find('(', pos)) {
-        const std::size_t space = m.find(' ', pos);
-        if (space == std::string::npos) {
-            std::cerr << ERROR_HEAD << "Failed to parse parameter name. " << m << std::endl;
+    while (in.skipTo('(')) {
+        if (!readPair(in)) {
             return false;
         }
-        std::string name = m.substr(pos + 1, space - pos - 1);
-
-        const std::size_t end = m.find_first_of(")\"", space);
-        if (end == std::string::npos) {
-            std::cerr << ERROR_HEAD << "Failed to parse parameter value for [" << name << "] in "
-                      << m << std::endl;
-            return false;
-        }
-
-        std::string value;
-        if (m[end] == ')') {
-            value = m.substr(space + 1, end - space - 1);
-            pos = end;
-        } else {
-            const std::size_t close = m.find('"', end + 1);
-            if (close == std::string::npos) {
-                std::cerr << ERROR_HEAD << "Failed to parse string parameter value for [" << name
-                          << "] in " << m << std::endl;
-                return false;
-            }
-            value = m.substr(end, close - end + 1);
-            pos = close + 1;
-        }
-
-        M_str_pairs.emplace_back(std::move(name), cleanString(std::move(value)));
     }
+    return true;
+}
+
+bool RCSSParamParser::readPair(MessageCursor & in)
+{
+    // "(name value)": the name ends at the first blank; any other character belongs to it.
+    in.advance();
+    const std::string_view name = in.takeWhile([](const char c) { return c != ' '; });
+    if (in.atEnd()) {
+        std::cerr << ERROR_HEAD << "Failed to parse parameter name. " << in.text() << std::endl;
+        return false;
+    }
+    // The value ends at the next ')', unless a quote comes first: then it is the quoted text.
+    in.advance();
+    std::string_view value = in.takeWhile([](const char c) { return c != ')' && c != '"'; });
+    if (in.atEnd()) {
+        std::cerr << ERROR_HEAD << "Failed to parse parameter value for [" << name << "] in "
+                  << in.text() << std::endl;
+        return false;
+    }
+    if (in.peek() == '"') {
+        const MessageCursor open = in;
+        std::string_view inside;
+        if (!in.quoted(&inside)) {
+            std::cerr << ERROR_HEAD << "Failed to parse string parameter value for [" << name
+                      << "] in " << in.text() << std::endl;
+            return false;
+        }
+        value = in.since(open);
+    }
+    M_str_pairs.emplace_back(std::string(name), cleanString(std::string(value)));
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 namespace vorsk {
 
+class MessageCursor;
 class ParamMap;
 
 /*!
@@ -45,6 +46,8 @@ public:
 
 private:
     bool init(const char * msg);
+    //! One "(name value)" from its opening parenthesis on; false after reporting a fault.
+    bool readPair(MessageCursor & in);
 };
 
 /*!

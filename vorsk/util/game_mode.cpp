@@ -1,6 +1,7 @@
 #include <vorsk/game_mode.h>
 
-#include <climits>
+#include <vorsk/message_cursor.h>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -90,42 +91,12 @@ MapHolder::MapHolder()
     M_map.emplace("foul_r", GM::Pair(GM::FreeKick_, LEFT));
 }
 
-bool is_space(const char c)
+//! The leading integer of a goal's score text (saturated); no number at all gives 0.
+int read_score(const std::string_view text)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-/*!
-  Reads a leading base-10 integer the way strtol does: blanks, an optional sign, digits;
-  no digits gives 0. Bounded by the view (no terminator needed) and saturated to int.
-*/
-int read_score(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && is_space(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = (text[i] == '-');
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value <= INT_MAX) {
-            value = value * 10 + (text[i] - '0');
-        }
-    }
-    if (negative) {
-        value = -value;
-    }
-    if (value > INT_MAX) {
-        return INT_MAX;
-    }
-    if (value < INT_MIN) {
-        return INT_MIN;
-    }
-    return static_cast<int>(value);
+    MessageCursor in(text);
+    int score = 0;
+    return in.integer(&score) ? score : 0;
 }
 
 //! Kind names of the debug line.
