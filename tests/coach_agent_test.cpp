@@ -208,6 +208,30 @@ TEST(CoachAgentStart, DebugTopicsOnlyWithDebug)
     }
 }
 
+TEST(CoachAgentStart, TheDebugLogOutlivesTheAgentWhoseClockStampsIt)
+{
+    ScratchDir dir;
+    const std::string path = dir.path() + "/after.log";
+    {
+        vorsk::BasicClient client;
+        TestCoach coach;
+        const char * argv[] = { "coach", "--debug", "--debug_system" };
+        Output output; // the banner
+        ASSERT_TRUE(coach.init(&client, 3, argv));
+        vorsk::dlog.open(path);
+        ASSERT_TRUE(vorsk::dlog.isEnabled(vorsk::Logger::SYSTEM));
+    }
+    // The agent and its clock are gone: the log must not read the clock, nor write a line.
+    EXPECT_FALSE(vorsk::dlog.isEnabled(vorsk::Logger::SYSTEM));
+    vorsk::dlog.addText(vorsk::Logger::SYSTEM, "after the agent");
+    vorsk::dlog.flush();
+    vorsk::dlog.setLogFlag(nullptr, vorsk::Logger::LEVEL_ANY, false);
+    vorsk::dlog.open("/dev/null");
+    std::ifstream written(path);
+    const std::string text((std::istreambuf_iterator<char>(written)), {});
+    EXPECT_EQ(text, "");
+}
+
 TEST(CoachAgentStart, OfflineClientModeNeedsItsLog)
 {
     ScratchDir dir;

@@ -17,11 +17,11 @@
 #include <vorsk/param/cmd_line_parser.h>
 #include <vorsk/param/conf_file_parser.h>
 #include <vorsk/param/param_map.h>
+#include <vorsk/util/reused_text_buf.h>
 #include <vorsk/version.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
 #include <limits>
 #include <ostream>
 #include <sstream>
@@ -53,36 +53,6 @@ bool startsWith(const std::string_view text, const std::string_view prefix)
 {
     return text.substr(0, prefix.size()) == prefix;
 }
-
-/*!
-  A stream buffer writing into one string that keeps its capacity between uses, so that
-  rendering a command costs no allocation once the longest command has been seen.
-*/
-class ReusedTextBuf : public std::streambuf {
-private:
-    std::string M_text;
-
-public:
-    ReusedTextBuf() { M_text.reserve(BasicClient::MAX_MESG); }
-
-    void reset() { M_text.clear(); }
-    const std::string & text() const { return M_text; }
-
-protected:
-    int_type overflow(int_type ch) override
-    {
-        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-            M_text.push_back(traits_type::to_char_type(ch));
-        }
-        return traits_type::not_eof(ch);
-    }
-
-    std::streamsize xsputn(const char * s, std::streamsize n) override
-    {
-        M_text.append(s, static_cast<std::size_t>(n));
-        return n;
-    }
-};
 
 } // namespace
 
@@ -135,6 +105,7 @@ public:
         , server_cycle_stopped_(true)
         , last_decision_time_(-1, 0)
         , current_time_(0, 0)
+        , command_buf_(BasicClient::MAX_MESG)
         , command_stream_(&command_buf_)
         , team_graphic_time_(-1, 0)
         , team_graphic_count_(0)
@@ -156,10 +127,21 @@ public:
     GlobalWorldModel & world() { return agent_.M_worldmodel; }
     int version() const { return static_cast<int>(config().version()); }
 
-    //! The team name, " coach: " and the world model's time, opening most diagnostics.
-    std::ostream & prefix(std::ostream & os) const
+    //! The team name, " coach: " and the world model's time, opening most reports.
+    ReportLine & prefix(ReportLine && line) const
     {
-        return os << config().teamName() << " coach: " << agent_.M_worldmodel.time();
+        return line << config().teamName() << " coach: " << agent_.M_worldmodel.time();
+    }
+
+    //! Reports of the agent, to the reporter it was given.
+    ReportLine info() const { return ReportLine(agent_.reporter(), "coach_agent", Severity::INFO); }
+    ReportLine warning() const
+    {
+        return ReportLine(agent_.reporter(), "coach_agent", Severity::WARNING);
+    }
+    ReportLine error() const
+    {
+        return ReportLine(agent_.reporter(), "coach_agent", Severity::ERROR);
     }
 
     //! Renders the command into the reused buffer; the text is empty when it failed.
@@ -266,11 +248,8 @@ public:
     void analyzeOKChangePlayerType(MessageCursor & in);
     void analyzeOKCompression(MessageCursor & in);
     void analyzeOKTeamNames(MessageCursor & in);
-    void showOKLook(MessageCursor &) { prefix(std::cout) << "recv (ok look ..." << std::endl; }
-    void showOKCheckBall(MessageCursor &)
-    {
-        prefix(std::cout) << " recv (ok check_ball ..." << std::endl;
-    }
+    void showOKLook(MessageCursor &) { prefix(info()) << "recv (ok look ..."; }
+    void showOKCheckBall(MessageCursor &) { prefix(info()) << " recv (ok check_ball ..."; }
     void ignore(MessageCursor &) { }
     //! Errors, warnings, inclusions and scores are only shown.
     void analyzeReport(MessageCursor & in);
@@ -318,7 +297,11 @@ CoachAgent::CoachAgent()
     M_worldmodel.setAudioMemory(std::make_shared<AudioMemory>());
 }
 
-CoachAgent::~CoachAgent() = default;
+CoachAgent::~CoachAgent()
+{
+    // The debug log stamps its lines with this agent's clock: it must not outlive it.
+    dlog.detachClock(&M_impl->current_time_);
+}
 
 const GlobalVisualSensor & CoachAgent::visualSensor() const
 {
@@ -362,8 +345,8 @@ bool CoachAgent::Impl::refusedAgain(const std::string & text)
         return false;
     }
     if (first) {
-        prefix(std::cerr) << " ***WARNING*** not sent again while nothing changed: " << text
-                          << " was refused (" << reason << ")" << std::endl;
+        prefix(warning()) << " ***WARNING*** not sent again while nothing changed: " << text
+                          << " was refused (" << reason << ")";
     }
     return true;
 }
@@ -469,7 +452,7 @@ void CoachAgent::Impl::confirmOurChange(const int unum, const int type)
     }
     world().setPlayerType(wm.ourSide(), unum, type);
     if (wm.playerTypeConfirmed(wm.ourSide(), unum)) {
-        prefix(std::cout) << " player " << unum << " is now type " << type << std::endl;
+        prefix(info()) << " player " << unum << " is now type " << type;
     }
 }
 
@@ -479,8 +462,8 @@ void CoachAgent::Impl::serverDeflates()
         return;
     }
     compression_confirmed_ = true;
-    prefix(std::cout) << " set compression level " << compression_requested_
-                      << ": the server's messages come deflated" << std::endl;
+    prefix(info()) << " set compression level " << compression_requested_
+                   << ": the server's messages come deflated";
     client().setCompressionLevel(compression_requested_);
 }
 
@@ -537,8 +520,8 @@ void CoachAgent::Impl::checkParameters()
         assumed << " No opponent is named while his type could be one not received.";
     }
     if (lost.tellp() > 0) {
-        prefix(std::cerr) << " ***WARNING*** not received from the server:" << lost.str() << '.'
-                          << assumed.str() << std::endl;
+        prefix(warning()) << " ***WARNING*** not received from the server:" << lost.str() << '.'
+                          << assumed.str();
     }
 }
 
@@ -558,11 +541,18 @@ bool CoachAgent::initImpl(CmdLineParser & cmd_parser)
     cmd_parser.parse(system_map);
 
     if (system.help_) {
-        std::cout << copyright() << '\n';
-        system_map.printHelp(std::cout, true);
-        coach_map.printHelp(std::cout, true);
-        analysis_map.printHelp(std::cout, true);
-        std::cout << std::flush;
+        // One report: the banner, a blank line and the option groups, whose last line ends
+        // with the newline the report leaves out.
+        std::ostringstream help;
+        help << copyright() << '\n';
+        system_map.printHelp(help, true);
+        coach_map.printHelp(help, true);
+        analysis_map.printHelp(help, true);
+        std::string text = help.str();
+        if (!text.empty() && text.back() == '\n') {
+            text.pop_back();
+        }
+        M_impl->info() << text;
         return false;
     }
 
@@ -577,7 +567,7 @@ bool CoachAgent::initImpl(CmdLineParser & cmd_parser)
     cmd_parser.parse(analysis_map);
 
     if (M_config.version() < 1.0 || 15.0 <= M_config.version()) {
-        std::cerr << "Unsupported client version: " << M_config.version() << std::endl;
+        M_impl->error() << "Unsupported client version: " << M_config.version();
         return false;
     }
 
@@ -614,8 +604,8 @@ bool CoachAgent::Impl::openDebugLog()
         = coachLogFilePath(config().logDir(), config().teamName(), config().debugLogExt());
     dlog.open(path);
     if (!dlog.isOpen()) {
-        std::cerr << config().teamName() << " coach: "
-                  << " Failed to open the debug log file [" << path << "]" << std::endl;
+        error() << config().teamName() << " coach: "
+                << " Failed to open the debug log file [" << path << "]";
         client().setServerAlive(false);
         return false;
     }
@@ -627,7 +617,7 @@ bool CoachAgent::Impl::openOfflineLog()
     const std::string path
         = coachLogFilePath(config().logDir(), config().teamName(), config().offlineLogExt());
     if (!client().openOfflineLog(path)) {
-        std::cerr << "Failed to open the offline client log file [" << path << "]" << std::endl;
+        error() << "Failed to open the offline client log file [" << path << "]";
         client().setServerAlive(false);
         return false;
     }
@@ -662,13 +652,13 @@ bool CoachAgent::handleStart()
         return false;
     }
     if (M_config.host().empty()) {
-        std::cerr << M_config.teamName() << " coach: ***ERROR*** coach: server host name is empty"
-                  << std::endl;
+        M_impl->error() << M_config.teamName()
+                        << " coach: ***ERROR*** coach: server host name is empty";
         M_client->setServerAlive(false);
         return false;
     }
     if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), M_config.intervalMSec())) {
-        std::cerr << M_config.teamName() << " coach: ***ERROR*** Failed to connect." << std::endl;
+        M_impl->error() << M_config.teamName() << " coach: ***ERROR*** Failed to connect.";
         M_client->setServerAlive(false);
         return false;
     }
@@ -694,7 +684,7 @@ bool CoachAgent::handleStartOffline()
 void CoachAgent::Impl::sendInitCommand()
 {
     if (!client().isServerAlive()) {
-        std::cerr << config().teamName() << " coach: server is not alive" << std::endl;
+        error() << config().teamName() << " coach: server is not alive";
         return;
     }
     const std::string & coach_name = (config().useCoachName() && !config().coachName().empty())
@@ -702,8 +692,7 @@ void CoachAgent::Impl::sendInitCommand()
         : std::string();
     const CoachInitCommand com(config().teamName(), config().version(), coach_name);
     if (!agent_.sendCommand(com)) {
-        std::cerr << config().teamName() << " coach: Failed to init coach...\nExit ..."
-                  << std::endl;
+        error() << config().teamName() << " coach: Failed to init coach...\nExit ...";
         client().setServerAlive(false);
     }
 }
@@ -724,7 +713,7 @@ void CoachAgent::Impl::analyzeInit(MessageCursor & in)
     } else if (side_char == 'r') {
         side = RIGHT;
     } else {
-        prefix(std::cerr) << " received unexpected init message. " << in.text() << std::endl;
+        prefix(error()) << " received unexpected init message. " << in.text();
         client().setServerAlive(false);
         return;
     }
@@ -758,6 +747,15 @@ void CoachAgent::Impl::sendSettingCommands()
 
 // ==== ending ============================================================
 
+void CoachAgent::setReporter(Reporter * reporter)
+{
+    SoccerAgent::setReporter(reporter);
+    M_worldmodel.setReporter(reporter);
+    M_debug_client.setReporter(reporter);
+    M_impl->visual_.setReporter(reporter);
+    M_impl->audio_.setReporter(reporter);
+}
+
 void CoachAgent::handleExit()
 {
     finalize();
@@ -768,7 +766,7 @@ void CoachAgent::finalize()
     if (M_client && M_client->isServerAlive()) {
         M_impl->sendByeCommand();
     }
-    std::cout << M_config.teamName() << " coach: finished." << std::endl;
+    M_impl->info() << M_config.teamName() << " coach: finished.";
 }
 
 void CoachAgent::Impl::sendByeCommand()
@@ -819,7 +817,7 @@ void CoachAgent::Impl::printDebug()
 void CoachAgent::handleMessage()
 {
     if (!M_client) {
-        std::cerr << "CoachAgent::handleMessage(). Client is not registered." << std::endl;
+        M_impl->error() << "CoachAgent::handleMessage(). Client is not registered.";
         return;
     }
 
@@ -838,9 +836,10 @@ void CoachAgent::handleMessage()
     if (start_time.cycle() < std::numeric_limits<std::int64_t>::max()
         && start_time.cycle() + 1 < now.cycle() && start_time.stopped() == 0
         && now.stopped() == 0) {
-        std::cerr << M_config.teamName()
-                  << " coach: parser used several steps -- missed an action!  received" << counter
-                  << " messages     start time=" << start_time << " end time=" << now << std::endl;
+        M_impl->error() << M_config.teamName()
+                        << " coach: parser used several steps -- missed an action!  received"
+                        << counter << " messages     start time=" << start_time
+                        << " end time=" << now;
     }
 
     if (M_impl->think_received_) {
@@ -851,7 +850,7 @@ void CoachAgent::handleMessage()
 void CoachAgent::handleMessageOffline()
 {
     if (!M_client) {
-        std::cerr << "CoachAgent::handleMessageOffline(). Client is not registered." << std::endl;
+        M_impl->error() << "CoachAgent::handleMessageOffline(). Client is not registered.";
         return;
     }
     if (M_client->recvMessage() > 0) {
@@ -875,7 +874,7 @@ void CoachAgent::parse(const char * msg)
             return;
         }
     }
-    impl.prefix(std::cerr) << " received unsupported Message : [" << msg << "]" << std::endl;
+    impl.prefix(impl.error()) << " received unsupported Message : [" << msg << "]";
 }
 
 void CoachAgent::action()
@@ -937,7 +936,7 @@ std::int64_t slowedDownMSec(
 void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_msec)
 {
     if (!M_client) {
-        std::cerr << "CoachAgent::handleTimeout(). Client is not registered." << std::endl;
+        M_impl->error() << "CoachAgent::handleTimeout(). Client is not registered.";
         return;
     }
     Impl & impl = *M_impl;
@@ -945,8 +944,8 @@ void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_mse
     const std::int64_t wait_msec = static_cast<std::int64_t>(M_config.serverWaitSeconds()) * 1000;
     if (waited_msec > wait_msec) {
         if (M_config.useEye() || waited_msec > wait_msec * 2) {
-            std::cout << M_config.teamName() << " coach: waited " << waited_msec / 1000
-                      << " seconds. server down??" << std::endl;
+            M_impl->info() << M_config.teamName() << " coach: waited " << waited_msec / 1000
+                           << " seconds. server down??";
             M_client->setServerAlive(false);
             return;
         }
@@ -972,8 +971,8 @@ bool CoachAgent::Impl::readTime(MessageCursor & in, const Time kind)
 {
     std::int64_t cycle = 0;
     if (!in.integer(&cycle)) {
-        std::cerr << config().teamName() << " coach:" << agent_.M_worldmodel.time()
-                  << " ***ERROR*** failed to parse time msg=[" << in.text() << "]" << std::endl;
+        error() << config().teamName() << " coach:" << agent_.M_worldmodel.time()
+                << " ***ERROR*** failed to parse time msg=[" << in.text() << "]";
         return false;
     }
     if (registered_ && !parameters_checked_) {
@@ -1008,9 +1007,9 @@ void CoachAgent::Impl::updateCurrentTime(const std::int64_t new_time, const bool
         dlog.addText(Logger::LEVEL_ANY, "CYCLE %ld-0 -------------------- return from cycle stop",
             static_cast<long>(new_time));
         if (!isNextStep(current_time_.cycle(), new_time)) {
-            std::cerr << "coach: server cycle stopped mode:"
-                      << " previous server time is incorrect?? " << current_time_ << " -> "
-                      << new_time << std::endl;
+            error() << "coach: server cycle stopped mode:"
+                    << " previous server time is incorrect?? " << current_time_ << " -> "
+                    << new_time;
             dlog.addText(Logger::SYSTEM,
                 "server cycle stopped mode: previous server time is incorrect??  (%ld, %ld) -> %ld",
                 static_cast<long>(current_time_.cycle()),
@@ -1082,7 +1081,7 @@ void CoachAgent::Impl::analyzeChangePlayerType(MessageCursor & in)
     int unum = -1;
     int type = -1;
     if (!in.integer(&unum)) {
-        std::cerr << " ***ERROR*** parse error. " << in.text() << std::endl;
+        error() << " ***ERROR*** parse error. " << in.text();
         return;
     }
     if (!in.integer(&type)) {
@@ -1105,8 +1104,7 @@ void CoachAgent::Impl::analyzeHear(MessageCursor & in)
     MessageCursor after_sender = in;
     const std::string_view sender = after_sender.token(127);
     if (sender.empty()) {
-        prefix(std::cerr) << " Error. failed to parse audio sender. [" << in.text() << "]"
-                          << std::endl;
+        prefix(error()) << " Error. failed to parse audio sender. [" << in.text() << "]";
         return;
     }
 
@@ -1125,7 +1123,7 @@ void CoachAgent::Impl::analyzeHearReferee(MessageCursor & in)
     in.skipSpace();
     const std::string_view text = in.until(')', 511);
     if (text.empty()) {
-        prefix(std::cerr) << " ***ERROR*** Failed to scan playmode." << in.text() << std::endl;
+        prefix(error()) << " ***ERROR*** Failed to scan playmode." << in.text();
         return;
     }
 
@@ -1147,7 +1145,7 @@ void CoachAgent::Impl::analyzeHearReferee(MessageCursor & in)
     } else if (startsWith(text, "training")) {
         world().setTrainingTime(current_time_);
     } else {
-        prefix(std::cerr) << " Unknown playmode string." << text << std::endl;
+        prefix(error()) << " Unknown playmode string." << text;
     }
 }
 
@@ -1160,8 +1158,8 @@ void CoachAgent::Impl::analyzeCard(
     MessageCursor in(text);
     if (!in.literal(colour) || !in.literal("_card_") || !in.character(&side) || !in.literal("_")
         || !in.integer(&unum)) {
-        prefix(std::cerr) << " could not parse the " << colour << " card message [" << msg.text()
-                          << "]" << std::endl;
+        prefix(error()) << " could not parse the " << colour << " card message [" << msg.text()
+                        << "]";
     }
     const SideID card_side = (side == 'l' ? LEFT : side == 'r' ? RIGHT : NEUTRAL);
     if (card == RED) {
@@ -1184,7 +1182,7 @@ void CoachAgent::Impl::analyzeOK(MessageCursor & in)
         }
     }
     // "(ok eye ..." and every other reply are only shown.
-    prefix(std::cout) << " recv " << in.text() << std::endl;
+    prefix(info()) << " recv " << in.text();
 }
 
 void CoachAgent::Impl::analyzeOKChangePlayerType(MessageCursor & in)
@@ -1193,7 +1191,7 @@ void CoachAgent::Impl::analyzeOKChangePlayerType(MessageCursor & in)
     int unum = -1;
     int type = -1;
     if (!in.integer(&unum) || !in.integer(&type)) {
-        std::cerr << " ***ERROR*** parse error. " << in.text() << std::endl;
+        error() << " ***ERROR*** parse error. " << in.text();
     }
 }
 
@@ -1201,7 +1199,7 @@ void CoachAgent::Impl::analyzeOKCompression(MessageCursor & in)
 {
     int level = 0;
     if (in.integer(&level)) {
-        prefix(std::cout) << " set compression level " << level << std::endl;
+        prefix(info()) << " set compression level " << level;
         // At once: the next datagram of this drain already comes compressed.
         client().setCompressionLevel(level);
     }
@@ -1215,12 +1213,12 @@ void CoachAgent::Impl::analyzeOKTeamGraphic(MessageCursor & in)
         agent_.M_team_graphic_ok_set.emplace(x, y);
         return;
     }
-    prefix(std::cout) << " recv illegal message. " << in.text() << std::endl;
+    prefix(info()) << " recv illegal message. " << in.text();
 }
 
 void CoachAgent::Impl::analyzeOKTeamNames(MessageCursor & in)
 {
-    prefix(std::cout) << " recv " << in.text() << std::endl;
+    prefix(info()) << " recv " << in.text();
     // "(team l NAME) (team r NAME))": a name is up to 31 characters other than ')'.
     constexpr std::size_t MAX_NAME = 31;
     std::string_view name;
@@ -1235,7 +1233,7 @@ void CoachAgent::Impl::analyzeOKTeamNames(MessageCursor & in)
 
 void CoachAgent::Impl::analyzeReport(MessageCursor & in)
 {
-    prefix(std::cerr) << " recv " << in.text() << std::endl;
+    prefix(warning()) << " recv " << in.text();
 }
 
 void CoachAgent::Impl::analyzeRefusal(MessageCursor & in)
@@ -1279,13 +1277,12 @@ bool CoachAgent::doEye(const bool on)
 bool CoachAgent::doChangePlayerType(const int unum, const int type)
 {
     if (unum < 1 || MAX_PLAYER < unum) {
-        std::cerr << M_config.teamName() << "coach: " << M_worldmodel.time()
-                  << " (doChangePlayerType) Illegal player number = " << unum << std::endl;
+        M_impl->error() << M_config.teamName() << "coach: " << M_worldmodel.time()
+                        << " (doChangePlayerType) Illegal player number = " << unum;
         return false;
     }
     if (type < 0 || PlayerParam::i().playerTypes() <= type) {
-        M_impl->prefix(std::cerr) << "(doChangePlayerType) Illegal player type = " << type
-                                  << std::endl;
+        M_impl->prefix(M_impl->error()) << "(doChangePlayerType) Illegal player type = " << type;
         return false;
     }
     return sendCommand(CoachChangePlayerTypeCommand(unum, type));
@@ -1303,15 +1300,15 @@ bool CoachAgent::doChangePlayerTypes(const PlayerTypePairs & types)
 bool CoachAgent::doSayFreeform(const std::string & msg)
 {
     if (msg.empty() || static_cast<std::size_t>(ServerParam::i().coachSayMsgSize()) < msg.size()) {
-        M_impl->prefix(std::cerr) << " ***WARNING** invalid free form message length = "
-                                  << msg.size() << std::endl;
+        M_impl->prefix(M_impl->warning())
+            << " ***WARNING** invalid free form message length = " << msg.size();
         return false;
     }
 
     if (M_config.version() < 7.0) {
         if (M_worldmodel.gameMode().type() == GameMode::PlayOn) {
-            M_impl->prefix(std::cerr)
-                << " ***WARNING*** cannot send message while playon. " << std::endl;
+            M_impl->prefix(M_impl->warning())
+                << " ***WARNING*** cannot send message while playon. ";
             return false;
         }
         M_worldmodel.incFreeformSendCount();
@@ -1320,13 +1317,14 @@ bool CoachAgent::doSayFreeform(const std::string & msg)
 
     const std::size_t bad = firstUnsayable(msg);
     if (bad != std::string::npos) {
-        M_impl->prefix(std::cerr) << " ***WARNING*** free form message not sent: the server takes "
-                                  << "only letters, digits, blanks and ( ) . + - * / ? < > _, not '"
-                                  << msg[bad] << "' at " << bad << std::endl;
+        M_impl->prefix(M_impl->warning())
+            << " ***WARNING*** free form message not sent: the server takes "
+            << "only letters, digits, blanks and ( ) . + - * / ? < > _, not '" << msg[bad]
+            << "' at " << bad;
         return false;
     }
     if (!M_worldmodel.canSendFreeform()) {
-        M_impl->prefix(std::cerr) << " ***WARNING*** cannot send freeform now. " << std::endl;
+        M_impl->prefix(M_impl->warning()) << " ***WARNING*** cannot send freeform now. ";
         return false;
     }
     const CoachFreeformSayCommand say(msg);
@@ -1353,8 +1351,8 @@ bool CoachAgent::doTeamGraphic(const int x, const int y, const TeamGraphic & tea
     const TeamGraphic::Map::const_iterator tile
         = team_graphic.tiles().find(TeamGraphic::Index(x, y));
     if (tile == team_graphic.tiles().end() || !tile->second) {
-        impl.prefix(std::cerr) << " ***WARNING*** The xpm tile (" << x << "," << y
-                               << ") does not found in the team graphic." << std::endl;
+        impl.prefix(impl.warning()) << " ***WARNING*** The xpm tile (" << x << "," << y
+                                    << ") does not found in the team graphic.";
         return false;
     }
 

@@ -59,8 +59,17 @@ public:
     CoachAgent();
     ~CoachAgent() override;
 
-    //! Says goodbye while the server is alive and prints the "finished" line.
+    //! Says goodbye while the server is alive and reports the "finished" line.
     void finalize();
+
+    /*!
+      Routes the reports of the agent, its world model, sensors, type analysis and debug
+      client to reporter (not owned; it must outlive the agent or be replaced first; null:
+      back to processReporter()). Code the agent does not own (option and parameter parsing,
+      the parameter sets, the client's socket, geometry) reports to processReporter(): a
+      coach that routes everything installs its reporter there too (setProcessReporter).
+    */
+    void setReporter(Reporter * reporter) override;
 
     const CoachConfig & config() const { return M_config; }
     CoachDebugClient & debugClient() { return M_debug_client; }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <iostream>
 
 namespace vorsk {
 
@@ -58,20 +57,21 @@ void CoachAudioSensor::setTeamName(const std::string & team_name)
 bool CoachAudioSensor::addParser(std::shared_ptr<SayMessageParser> parser)
 {
     if (!parser) {
-        std::cerr << "coach_audio_sensor"
-                  << ":" << __LINE__ << " "
-                  << " ***ERROR*** CoachAudioSensor::addParser()"
-                     " NULL parser object."
-                  << std::endl;
+        M_reporter.line("coach_audio_sensor", Severity::ERROR)
+            << "coach_audio_sensor"
+            << ":" << __LINE__ << " "
+            << " ***ERROR*** CoachAudioSensor::addParser()"
+               " NULL parser object.";
         return false;
     }
     const char header = parser->header();
     if (M_say_message_parsers.find(header) != M_say_message_parsers.end()) {
-        std::cerr << "coach_audio_sensor"
-                  << ":" << __LINE__ << " "
-                  << " ***ERROR*** CoachAudioSensor::addParser()"
-                     " parser for ["
-                  << header << "] is already registered." << std::endl;
+        M_reporter.line("coach_audio_sensor", Severity::ERROR)
+            << "coach_audio_sensor"
+            << ":" << __LINE__ << " "
+            << " ***ERROR*** CoachAudioSensor::addParser()"
+               " parser for ["
+            << header << "] is already registered.";
         return false;
     }
     M_say_message_parsers.emplace(header, std::move(parser));
@@ -81,9 +81,10 @@ bool CoachAudioSensor::addParser(std::shared_ptr<SayMessageParser> parser)
 bool CoachAudioSensor::removeParser(const char header)
 {
     if (M_say_message_parsers.erase(header) == 0) {
-        std::cerr << " ***WARNING*** CoachAudioSensor::removeParser()"
-                     " header ["
-                  << header << "] is not registered." << std::endl;
+        M_reporter.line("coach_audio_sensor", Severity::WARNING)
+            << " ***WARNING*** CoachAudioSensor::removeParser()"
+               " header ["
+            << header << "] is not registered.";
         return false;
     }
     return true;
@@ -103,12 +104,13 @@ void CoachAudioSensor::parsePlayerMessage(const char * msg, const GameTime & cur
     parsePlayerMessage(in, current);
 }
 
-void CoachAudioSensor::reportUnsupported(const MessageCursor & in, const GameTime & current)
+void CoachAudioSensor::reportUnsupported(const MessageCursor & in, const GameTime & current) const
 {
-    std::cerr << current
-              << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
-                 " heard unsupported message. ["
-              << in.text() << "]" << std::endl;
+    M_reporter.line("coach_audio_sensor", Severity::ERROR)
+        << current
+        << " ***ERROR*** CoachAudioSensor::parsePlayerMessage()"
+           " heard unsupported message. ["
+        << in.text() << "]";
 }
 
 void CoachAudioSensor::parsePlayerMessage(MessageCursor & in, const GameTime & current)
@@ -123,10 +125,11 @@ void CoachAudioSensor::parsePlayerMessage(MessageCursor & in, const GameTime & c
         return;
     }
     if (sender.unum_ < 1 || 11 < sender.unum_) {
-        std::cerr << current
-                  << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
-                     " Illegal player number = "
-                  << sender.unum_ << std::endl;
+        M_reporter.line("coach_audio_sensor", Severity::ERROR)
+            << current
+            << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
+               " Illegal player number = "
+            << sender.unum_;
         return;
     }
 
@@ -138,10 +141,11 @@ void CoachAudioSensor::parsePlayerMessage(MessageCursor & in, const GameTime & c
     const std::string_view text = in.rest();
     const std::size_t length = text_length(text, quoted);
     if (length == std::string_view::npos) {
-        std::cerr << current
-                  << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
-                     " Illegal quated message. ["
-                  << text << "]" << std::endl;
+        M_reporter.line("coach_audio_sensor", Severity::ERROR)
+            << current
+            << " ***ERROR*** CoachAudioSensor::parsePlayerMessage."
+               " Illegal quated message. ["
+            << text << "]";
         return;
     }
     if (length == 0) {
@@ -207,8 +211,8 @@ void CoachAudioSensor::parseTrainerMessage(const char * msg, const GameTime & cu
     MessageCursor in(msg);
     std::int64_t time = 0;
     if (!in.word("(") || !in.word("hear") || !in.integer(&time) || in.token(31).empty()) {
-        std::cerr << current << " ***ERRORR*** failed to parse trainer message. [" << msg << "]"
-                  << std::endl;
+        M_reporter.line("coach_audio_sensor", Severity::ERROR)
+            << current << " ***ERRORR*** failed to parse trainer message. [" << msg << "]";
         return;
     }
     in.skipSpace();

@@ -3,6 +3,7 @@
 #define VORSK_COACH_COACH_AUDIO_SENSOR_H
 
 #include <vorsk/game_time.h>
+#include <vorsk/reporter.h>
 
 #include <map>
 #include <memory>
@@ -65,6 +66,8 @@ private:
     GameTime M_trainer_message_time;
     std::string M_trainer_message;
 
+    ReporterSlot M_reporter;
+
 public:
     CoachAudioSensor();
 
@@ -73,6 +76,9 @@ public:
 
     //! Player messages are ignored until the team name is known.
     void setTeamName(const std::string & team_name);
+
+    //! Where faults are reported; not owned, must outlive the sensor; null: processReporter().
+    void setReporter(Reporter * reporter) { M_reporter.set(reporter); }
 
     //! Registers under parser->header(); a null parser or a taken header is refused (false).
     bool addParser(std::shared_ptr<SayMessageParser> parser);
@@ -94,7 +100,7 @@ public:
     const std::string & trainerMessage() const { return M_trainer_message; }
 
 private:
-    static void reportUnsupported(const MessageCursor & in, const GameTime & current);
+    void reportUnsupported(const MessageCursor & in, const GameTime & current) const;
     void startTeammateCycle(const GameTime & current);
     void addTeammateMessage(int unum, const char * text, std::size_t length);
     void parseTeammateMessage(const HearMessage & message);

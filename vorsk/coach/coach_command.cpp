@@ -1,10 +1,10 @@
 #include <vorsk/coach/coach_command.h>
 
 #include <vorsk/common/player_param.h>
+#include <vorsk/reporter.h>
 #include <vorsk/types.h>
 
 #include <algorithm>
-#include <iostream>
 
 namespace vorsk {
 
@@ -43,7 +43,8 @@ std::ostream & CoachInitCommand::toStr(std::ostream & to) const
 std::ostream & CoachChangePlayerTypeCommand::toStr(std::ostream & to) const
 {
     if (!isLegalPlayerType(M_type)) {
-        std::cerr << "CoachChangePlayerTypeCommand: illegal type Id" << M_type << std::endl;
+        processReport("coach_command", Severity::ERROR)
+            << "CoachChangePlayerTypeCommand: illegal type Id" << M_type;
         return to;
     }
     return to << "(change_player_type " << M_unum << ' ' << M_type << ')';
@@ -66,21 +67,22 @@ CoachChangePlayerTypesCommand::CoachChangePlayerTypesCommand(
 void CoachChangePlayerTypesCommand::add(const int unum, const int type)
 {
     if (!isLegalUnum(unum)) {
-        std::cerr << "CoachChangePlayerTypesCommand::add() Illegal player number " << unum
-                  << std::endl;
+        processReport("coach_command", Severity::ERROR)
+            << "CoachChangePlayerTypesCommand::add() Illegal player number " << unum;
         return;
     }
     if (!isLegalPlayerType(type)) {
-        std::cerr << "CoachChangePlayerTypesCommand::add() Illegal player type id " << type
-                  << std::endl;
+        processReport("coach_command", Severity::ERROR)
+            << "CoachChangePlayerTypesCommand::add() Illegal player type id " << type;
         return;
     }
 
     auto it = std::find_if(M_types.begin(), M_types.end(),
         [unum](const PlayerTypePair & p) { return p.first == unum; });
     if (it != M_types.end()) {
-        std::cerr << "CoachChangePlayerTypesCommand::add() unum " << unum
-                  << " is already registered. overwritten." << std::endl;
+        processReport("coach_command", Severity::ERROR)
+            << "CoachChangePlayerTypesCommand::add() unum " << unum
+            << " is already registered. overwritten.";
         it->second = type;
         return;
     }
@@ -96,7 +98,8 @@ std::ostream & CoachChangePlayerTypesCommand::toStr(std::ostream & to) const
               return isLegalUnum(p.first) && isLegalPlayerType(p.second);
           });
     if (!any_legal) {
-        std::cerr << "CoachChangePlayerTypesCommand::toStr()  Empty data!" << std::endl;
+        processReport("coach_command", Severity::ERROR)
+            << "CoachChangePlayerTypesCommand::toStr()  Empty data!";
         return to;
     }
 
@@ -116,12 +119,12 @@ CoachTeamGraphicCommand::CoachTeamGraphicCommand(
     , M_xpm_lines(xpm_lines)
 {
     if (M_xpm_lines.size() > MAX_LINES) {
-        std::cerr << "team_graphic: xpm over flow" << std::endl;
+        processReport("coach_command", Severity::ERROR) << "team_graphic: xpm over flow";
         M_xpm_lines.resize(MAX_LINES);
     }
     for (std::string & line : M_xpm_lines) {
         if (line.length() > MAX_LINE_LENGTH) {
-            std::cerr << "team_graphic: xpm line over flow" << std::endl;
+            processReport("coach_command", Severity::ERROR) << "team_graphic: xpm line over flow";
             line.resize(MAX_LINE_LENGTH);
         }
     }

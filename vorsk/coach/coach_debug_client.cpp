@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <iostream>
 
 namespace vorsk {
 
@@ -62,8 +61,9 @@ bool CoachDebugClient::connect(const std::string & hostname, const int port)
         return true;
     }
 
-    std::cout << "coach_debug_client " << __LINE__ << ":cannot connect to the debug server host=["
-              << hostname << "] port=[" << port << "]" << std::endl;
+    M_reporter.line("coach_debug_client", Severity::WARNING, ReportStream::OUT)
+        << "coach_debug_client " << __LINE__ << ":cannot connect to the debug server host=["
+        << hostname << "] port=[" << port << "]";
     M_socket.reset();
     M_connected = false;
     return false;
@@ -235,7 +235,7 @@ void CoachDebugClient::send()
     }
     // The viewer expects the record's terminating NUL as part of the datagram.
     if (M_socket->send(M_main_buffer.c_str(), M_main_buffer.size() + 1) == -1) {
-        std::cerr << "debug server send error" << std::endl;
+        M_reporter.line("coach_debug_client", Severity::ERROR) << "debug server send error";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vorsk/geom/segment_2d.h>
 #include <vorsk/geom/triangle_2d.h>
 #include <vorsk/geom/vector_2d.h>
+#include <vorsk/reporter.h>
 #include <vorsk/types.h>
 
 #include <cstddef>
@@ -65,13 +66,18 @@ private:
     std::vector<Rect2D> M_rectangles;
     std::vector<Circle2D> M_circles;
 
+    ReporterSlot M_reporter;
+
 public:
     CoachDebugClient();
     ~CoachDebugClient();
     CoachDebugClient(const CoachDebugClient &) = delete;
     CoachDebugClient & operator=(const CoachDebugClient &) = delete;
 
-    //! Opens a UDP socket to the debug viewer; a failure is reported on the standard output.
+    //! Where failures are reported; not owned, must outlive the client; null: processReporter().
+    void setReporter(Reporter * reporter) { M_reporter.set(reporter); }
+
+    //! Opens a UDP socket to the debug viewer; a failure is a warning report (standard output).
     bool connect(const std::string & hostname, const int port);
 
     //! Opens (truncates) log_dir/teamname-coach.dcl; false, silently, when it cannot.

@@ -1,16 +1,19 @@
 #include <vorsk/coach/global_visual_sensor.h>
 
+#include <vorsk/reporter.h>
+
 #include <cmath>
-#include <iostream>
 
 namespace vorsk {
 
 namespace {
 
 //! Start of every diagnostic: this unit's name and the reporting line.
-std::ostream & errorAt(const int line)
+ReportLine errorAt(const ReporterSlot & reporter, const int line)
 {
-    return std::cerr << "global_visual_sensor " << line << ' ';
+    ReportLine report = reporter.line("global_visual_sensor", Severity::ERROR);
+    report << "global_visual_sensor " << line << ' ';
+    return report;
 }
 
 //! A word of the message, with the quotes of a team name still on.
@@ -45,7 +48,7 @@ void GlobalVisualSensor::parse(MessageCursor & in, const int version, const Game
         head_ok = in.skipPast(')');
     }
     if (!head_ok) {
-        errorAt(__LINE__) << "***ERROR*** invalide message(1) [" << in.text() << "]\n";
+        errorAt(M_reporter, __LINE__) << "***ERROR*** invalide message(1) [" << in.text() << "]";
         return;
     }
 
@@ -68,7 +71,7 @@ bool GlobalVisualSensor::parseBall(MessageCursor & in, const bool newer)
         }
     }
     if (n < 4) {
-        errorAt(__LINE__) << "***ERROR*** invalide message(2) " << start.rest() << "]\n";
+        errorAt(M_reporter, __LINE__) << "***ERROR*** invalide message(2) " << start.rest() << "]";
         return false;
     }
     M_ball.setPos(v[0], v[1]);
@@ -88,7 +91,8 @@ void GlobalVisualSensor::parsePlayers(MessageCursor & in, const bool newer)
     while (in.skipTo('(')) {
         const MessageCursor entry = in;
         if (M_players.size() >= MAX_PLAYERS) {
-            errorAt(__LINE__) << "***ERROR*** invalide message(6) [" << entry.rest() << "]\n";
+            errorAt(M_reporter, __LINE__)
+                << "***ERROR*** invalide message(6) [" << entry.rest() << "]";
             break;
         }
 
@@ -104,7 +108,8 @@ void GlobalVisualSensor::parsePlayers(MessageCursor & in, const bool newer)
             id_ok = !name.empty() && in.integer(&unum);
         }
         if (!id_ok) {
-            errorAt(__LINE__) << "***ERROR*** invalide message(3) [" << entry.rest() << "]\n";
+            errorAt(M_reporter, __LINE__)
+                << "***ERROR*** invalide message(3) [" << entry.rest() << "]";
             break;
         }
         in.skipSpace();
@@ -121,7 +126,8 @@ void GlobalVisualSensor::parsePlayers(MessageCursor & in, const bool newer)
             second_name = name;
             side = RIGHT;
         } else {
-            errorAt(__LINE__) << "***ERROR*** invalide message(4) [" << entry.rest() << "]\n";
+            errorAt(M_reporter, __LINE__)
+                << "***ERROR*** invalide message(4) [" << entry.rest() << "]";
             break;
         }
 
@@ -136,7 +142,8 @@ void GlobalVisualSensor::parsePlayers(MessageCursor & in, const bool newer)
             ++n;
         }
         if (n < 6) {
-            errorAt(__LINE__) << "***ERROR*** invalide message(5) [" << numbers.rest() << "]\n";
+            errorAt(M_reporter, __LINE__)
+                << "***ERROR*** invalide message(5) [" << numbers.rest() << "]";
             break;
         }
         in.skipSpace();

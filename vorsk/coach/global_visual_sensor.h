@@ -5,6 +5,7 @@
 #include <vorsk/coach/global_object.h>
 #include <vorsk/game_time.h>
 #include <vorsk/message_cursor.h>
+#include <vorsk/reporter.h>
 
 #include <cstddef>
 #include <ostream>
@@ -30,6 +31,7 @@ private:
     std::string M_team_name_right;
     GlobalBallObject M_ball;
     std::vector<GlobalPlayerObject> M_players;
+    ReporterSlot M_reporter;
 
 public:
     GlobalVisualSensor();
@@ -42,12 +44,15 @@ public:
     //! The players of the last message, in message order.
     const std::vector<GlobalPlayerObject> & players() const { return M_players; }
 
+    //! Where faults are reported; not owned, must outlive the sensor; null: processReporter().
+    void setReporter(Reporter * reporter) { M_reporter.set(reporter); }
+
     /*!
       Reads one message: the short keywords and the flag words from protocol 7 on, the long
       keywords without flags before that. Sides follow the order in which the two team names
-      first appear in the message. A malformed message is reported in one line on the error
-      stream; the players read before the fault are kept, and a ball that could not be read
-      keeps its previous value. Nothing past the end of the text (or a NUL) is ever read.
+      first appear in the message. A malformed message is reported in one error report; the players
+      read before the fault are kept, and a ball that could not be read keeps its previous value.
+      Nothing past the end of the text (or a NUL) is ever read.
     */
     void parse(std::string_view msg, int version, const GameTime & current);
     //! The same for a message whose keyword and time `in` has read already.

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
 #include <limits>
 
 namespace vorsk {
@@ -29,9 +28,11 @@ bool isTeamSide(const SideID side)
 }
 
 //! Start of the reports that name this unit and line as "global_world_model:LINE".
-std::ostream & errorAt(const int line)
+ReportLine errorAt(const ReporterSlot & reporter, const int line)
 {
-    return std::cerr << "global_world_model:" << line;
+    ReportLine report = reporter.line("global_world_model", Severity::ERROR);
+    report << "global_world_model:" << line;
+    return report;
 }
 
 } // namespace
@@ -78,6 +79,12 @@ void GlobalWorldModel::setAudioMemory(std::shared_ptr<AudioMemory> memory)
     M_audio_memory = std::move(memory);
 }
 
+void GlobalWorldModel::setReporter(Reporter * reporter)
+{
+    M_reporter.set(reporter);
+    M_player_type_analyzer.setReporter(reporter);
+}
+
 void GlobalWorldModel::setServerParam()
 {
     M_freeform_allowed_count = ServerParam::i().coachSayCountMax();
@@ -108,7 +115,7 @@ void GlobalWorldModel::setPlayerParam()
 void GlobalWorldModel::setTeamName(const SideID side, const std::string & name)
 {
     if (name.empty()) {
-        errorAt(__LINE__) << " *** ERROR *** Empty team name " << std::endl;
+        errorAt(M_reporter, __LINE__) << " *** ERROR *** Empty team name ";
     }
 
     if (side == LEFT) {
@@ -116,7 +123,7 @@ void GlobalWorldModel::setTeamName(const SideID side, const std::string & name)
     } else if (side == RIGHT) {
         M_team_name_right = name;
     } else {
-        errorAt(__LINE__) << " *** ERROR *** Invalid side = " << side << std::endl;
+        errorAt(M_reporter, __LINE__) << " *** ERROR *** Invalid side = " << side;
     }
 }
 
@@ -157,7 +164,8 @@ void GlobalWorldModel::updateGameMode(const GameMode & mode, const GameTime & cu
     const std::int64_t cycle = current.cycle();
     if (cycle > 0 && normal_time > 0 && normal_time != std::numeric_limits<std::int64_t>::max()
         && cycle % normal_time == 0 && cycle != M_freeform_allowance_cycle) {
-        std::cerr << ourTeamName() << " coach: " << current << " new freeform allowed" << std::endl;
+        M_reporter.line("global_world_model", Severity::INFO, ReportStream::ERR)
+            << ourTeamName() << " coach: " << current << " new freeform allowed";
         // Many allowances of a huge count stay at the largest count instead of wrapping
         // around into a negative, unlimited one.
         M_freeform_allowed_count = static_cast<int>(
@@ -176,9 +184,9 @@ void GlobalWorldModel::updateAfterSeeGlobal(
     const bool clock_restarted = current.cycle() == M_see_time.cycle() && M_see_time.stopped() > 0
         && current.stopped() == 0;
     if (!next_cycle && !next_stopped && !clock_restarted) {
-        std::cerr << "global_world_model " << __LINE__
-                  << " missed cycles? last updated time = " << M_see_time
-                  << " current = " << current << std::endl;
+        M_reporter.line("global_world_model", Severity::ERROR)
+            << "global_world_model " << __LINE__
+            << " missed cycles? last updated time = " << M_see_time << " current = " << current;
     }
 
     M_time = current;
@@ -318,15 +326,15 @@ void GlobalWorldModel::updateTeammateStamina()
 void GlobalWorldModel::setPlayerType(const SideID side, const int unum, const int type)
 {
     if (!isTeamSide(side)) {
-        errorAt(__LINE__) << " ***ERROR*** Illegal side = " << side << std::endl;
+        errorAt(M_reporter, __LINE__) << " ***ERROR*** Illegal side = " << side;
         return;
     }
     if (!isValidUnum(unum)) {
-        errorAt(__LINE__) << " ***ERROR*** Illegal unum " << unum << std::endl;
+        errorAt(M_reporter, __LINE__) << " ***ERROR*** Illegal unum " << unum;
         return;
     }
     if (type != Hetero_Unknown && (type < 0 || type >= PlayerParam::i().playerTypes())) {
-        errorAt(__LINE__) << " ***ERROR*** Illegal player type id " << type << std::endl;
+        errorAt(M_reporter, __LINE__) << " ***ERROR*** Illegal player type id " << type;
         return;
     }
 
@@ -447,8 +455,8 @@ void GlobalWorldModel::setCard(const SideID side, const int unum, const Card car
     const char * const tag = (card == YELLOW ? " ***ERROR*** (GlobalWorldModel::setYellowCard) "
                                              : " ***ERROR*** (GlobalWorldModel::setRedCard) ");
     if (!isValidUnum(unum)) {
-        std::cerr << ourTeamName() << " coach:" << tag << " Illegal uniform number" << unum
-                  << std::endl;
+        M_reporter.line("global_world_model", Severity::ERROR)
+            << ourTeamName() << " coach:" << tag << " Illegal uniform number" << unum;
         return;
     }
 
@@ -457,7 +465,8 @@ void GlobalWorldModel::setCard(const SideID side, const int unum, const Card car
     }
 
     if (!isTeamSide(side)) {
-        std::cerr << ourTeamName() << " coach:" << tag << " Illegal side" << std::endl;
+        M_reporter.line("global_world_model", Severity::ERROR)
+            << ourTeamName() << " coach:" << tag << " Illegal side";
         return;
     }
     std::array<bool, MAX_PLAYER> & cards = (card == YELLOW)
@@ -495,13 +504,15 @@ const GlobalPlayerObject * GlobalWorldModel::opponent(const int unum) const
 int GlobalWorldModel::playerTypeId(const SideID side, const int unum) const
 {
     if (!isTeamSide(side)) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::playerTypeId) "
-                  << "invalid side = " << side << std::endl;
+        M_reporter.line("global_world_model", Severity::ERROR)
+            << "***ERROR*** (GlobalWorldModel::playerTypeId) "
+            << "invalid side = " << side;
         return Hetero_Unknown;
     }
     if (!isValidUnum(unum)) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::playerTypeId) "
-                  << "invalid unum = " << unum << std::endl;
+        M_reporter.line("global_world_model", Severity::ERROR)
+            << "***ERROR*** (GlobalWorldModel::playerTypeId) "
+            << "invalid unum = " << unum;
         return Hetero_Unknown;
     }
     return (side == LEFT ? M_player_type_id_left : M_player_type_id_right)[unum - 1];
@@ -515,17 +526,19 @@ const std::vector<int> & GlobalWorldModel::playerTypeUsedCount(const SideID side
 namespace {
 
 //! The card array entry, or false with a report naming the query.
-bool cardEntry(const char * query, const SideID side, const int unum,
+bool cardEntry(const ReporterSlot & reporter, const char * query, const SideID side, const int unum,
     const std::array<bool, MAX_PLAYER> & left, const std::array<bool, MAX_PLAYER> & right)
 {
     if (!isTeamSide(side)) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::" << query << ") "
-                  << "invalid side = " << side << std::endl;
+        reporter.line("global_world_model", Severity::ERROR)
+            << "***ERROR*** (GlobalWorldModel::" << query << ") "
+            << "invalid side = " << side;
         return false;
     }
     if (!isValidUnum(unum)) {
-        std::cerr << "***ERROR*** (GlobalWorldModel::" << query << ") "
-                  << "invalid unum = " << unum << std::endl;
+        reporter.line("global_world_model", Severity::ERROR)
+            << "***ERROR*** (GlobalWorldModel::" << query << ") "
+            << "invalid unum = " << unum;
         return false;
     }
     return (side == LEFT ? left : right)[unum - 1];
@@ -535,12 +548,13 @@ bool cardEntry(const char * query, const SideID side, const int unum,
 
 bool GlobalWorldModel::isYellowCarded(const SideID side, const int unum) const
 {
-    return cardEntry("isYellowCarded", side, unum, M_yellow_card_left, M_yellow_card_right);
+    return cardEntry(
+        M_reporter, "isYellowCarded", side, unum, M_yellow_card_left, M_yellow_card_right);
 }
 
 bool GlobalWorldModel::isRedCarded(const SideID side, const int unum) const
 {
-    return cardEntry("isRedCarded", side, unum, M_red_card_left, M_red_card_right);
+    return cardEntry(M_reporter, "isRedCarded", side, unum, M_red_card_left, M_red_card_right);
 }
 
 bool GlobalWorldModel::canSendFreeform() const
@@ -602,9 +616,10 @@ bool GlobalWorldModel::canSubstitute(const int unum, const int type) const
     }
 
     if (!isValidUnum(unum)) {
-        std::cerr << ourTeamName() << " coach:"
-                  << " ***WARNING*** (GlobalWorldModel::canSubstitute)"
-                  << " illegal uniform number " << unum << std::endl;
+        M_reporter.line("global_world_model", Severity::WARNING)
+            << ourTeamName() << " coach:"
+            << " ***WARNING*** (GlobalWorldModel::canSubstitute)"
+            << " illegal uniform number " << unum;
         dlog.addText(
             Logger::WORLD, "global_world_model: (canSubstitute) illegal uniform number %d", unum);
         return false;
@@ -612,17 +627,18 @@ bool GlobalWorldModel::canSubstitute(const int unum, const int type) const
 
     const PlayerParam & PP = PlayerParam::i();
     if (type < 0 || type >= PP.playerTypes()) {
-        std::cerr << ourTeamName() << " coach:"
-                  << " ***WARNING*** (GlobalWorldModel::canSubstitute)"
-                  << " illegal player type id " << type << std::endl;
+        M_reporter.line("global_world_model", Severity::WARNING)
+            << ourTeamName() << " coach:"
+            << " ***WARNING*** (GlobalWorldModel::canSubstitute)"
+            << " illegal player type id " << type;
         dlog.addText(
             Logger::WORLD, "global_world_model: (canSubstitute) illegal player type id %d", type);
         return false;
     }
 
     if (M_time.cycle() > 0 && ourSubstituteCount() >= PP.subsMax()) {
-        std::cerr << ourTeamName() << " coach:"
-                  << " over the substitution max." << std::endl;
+        M_reporter.line("global_world_model", Severity::ERROR) << ourTeamName() << " coach:"
+                                                               << " over the substitution max.";
         dlog.addText(
             Logger::WORLD, "global_world_model: (canSubstitute) over the substitution max");
         return false;
@@ -636,10 +652,10 @@ bool GlobalWorldModel::canSubstitute(const int unum, const int type) const
 
     const std::vector<int> & used_count = ourPlayerTypeUsedCount();
     if (static_cast<std::size_t>(type) >= used_count.size()) {
-        std::cerr << ourTeamName() << " coach: "
-                  << " used_count range over "
-                  << "type id " << type << " is not below the " << used_count.size()
-                  << " counted types" << std::endl;
+        M_reporter.line("global_world_model", Severity::ERROR)
+            << ourTeamName() << " coach: "
+            << " used_count range over "
+            << "type id " << type << " is not below the " << used_count.size() << " counted types";
         dlog.addText(Logger::WORLD,
             "global_world_model: (canSubstitute) used_count range over. type=%d", type);
         return false;
@@ -647,8 +663,9 @@ bool GlobalWorldModel::canSubstitute(const int unum, const int type) const
 
     const int count = used_count[static_cast<std::size_t>(type)];
     if (count >= PP.ptMax()) {
-        std::cerr << ourTeamName() << " coach:"
-                  << " over the ptMax. type=" << type << " used_count=" << count << std::endl;
+        M_reporter.line("global_world_model", Severity::ERROR)
+            << ourTeamName() << " coach:"
+            << " over the ptMax. type=" << type << " used_count=" << count;
         dlog.addText(Logger::WORLD,
             "global_world_model: (canSubstitute) over the ptMax. type=%d used_count=%d", type,
             count);

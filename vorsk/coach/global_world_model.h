@@ -7,6 +7,7 @@
 #include <vorsk/game_mode.h>
 #include <vorsk/game_time.h>
 #include <vorsk/geom/vector_2d.h>
+#include <vorsk/reporter.h>
 #include <vorsk/types.h>
 
 #include <array>
@@ -98,6 +99,7 @@ private:
     int M_freeform_send_count;
     //! Normal time (or a multiple) for which the new free-form allowance was last granted.
     std::int64_t M_freeform_allowance_cycle;
+    ReporterSlot M_reporter;
 
 public:
     GlobalWorldModel();
@@ -108,6 +110,11 @@ public:
     //! The coach's side and protocol version, from the server's init reply.
     void init(SideID side, int client_version);
     void setAudioMemory(std::shared_ptr<AudioMemory> memory);
+    /*!
+      Where this model and its type analyzer report; not owned, must outlive them or be
+      replaced; null (the default) means processReporter().
+    */
+    void setReporter(Reporter * reporter);
     //! After the server parameters: the free-form allowance of normal time.
     void setServerParam();
     //! After the player parameters: the types our players may use.

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 namespace vorsk {
 
@@ -175,7 +174,8 @@ void PlayerTypeAnalyzer::update(const Picture & picture)
 void PlayerTypeAnalyzer::reset(const int unum)
 {
     if (!isValidUnum(unum)) {
-        std::cerr << "player_type_analyzer " << __LINE__ << " Illegal unum = " << unum << std::endl;
+        M_reporter.line("player_type_analyzer", Severity::ERROR)
+            << "player_type_analyzer " << __LINE__ << " Illegal unum = " << unum;
         return;
     }
     M_opponent_data[static_cast<std::size_t>(unum - 1)].setUnknownType();
@@ -184,7 +184,8 @@ void PlayerTypeAnalyzer::reset(const int unum)
 int PlayerTypeAnalyzer::playerTypeId(const int unum) const
 {
     if (!isValidUnum(unum)) {
-        std::cerr << "PlayerTypeAnalyzer::playerTypeId() Illegal unum" << unum << std::endl;
+        M_reporter.line("player_type_analyzer", Severity::ERROR)
+            << "PlayerTypeAnalyzer::playerTypeId() Illegal unum" << unum;
         return Hetero_Unknown;
     }
     return M_opponent_data[static_cast<std::size_t>(unum - 1)].type_;
@@ -834,8 +835,9 @@ void PlayerTypeAnalyzer::withdrawIfContradicted(const GlobalPlayerObject & p, Da
     if (d.contradictions_ < CONTRADICTIONS_TO_WITHDRAW) {
         return;
     }
-    std::cout << now().time_ << ' ' << now().our_team_name_ << " Coach: opponent " << p.unum()
-              << " moves unlike type " << d.type_ << ". restart analysis." << std::endl;
+    M_reporter.line("player_type_analyzer", Severity::INFO)
+        << now().time_ << ' ' << now().our_team_name_ << " Coach: opponent " << p.unum()
+        << " moves unlike type " << d.type_ << ". restart analysis.";
     if (named < M_opponent_type_used_count.size() && M_opponent_type_used_count[named] > 0) {
         --M_opponent_type_used_count[named];
     }
@@ -854,8 +856,8 @@ void PlayerTypeAnalyzer::decide()
     for (const GlobalPlayerObject * p : now().opponents_) {
         Data * d = opponentDataOf(*p);
         if (!d) {
-            std::cerr << "player_type_analyzer " << __LINE__ << " Illegal uniform number "
-                      << p->unum() << std::endl;
+            M_reporter.line("player_type_analyzer", Severity::ERROR)
+                << "player_type_analyzer " << __LINE__ << " Illegal uniform number " << p->unum();
             continue;
         }
         if (d->maybe_referee_) {
@@ -877,14 +879,14 @@ void PlayerTypeAnalyzer::decide()
         }
 
         if (n_excluded == n_types) {
-            std::cout << now().time_ << ' ' << now().our_team_name_
-                      << " Coach: no player type for opponent " << p->unum()
-                      << ". restart analysis." << std::endl;
+            M_reporter.line("player_type_analyzer", Severity::INFO)
+                << now().time_ << ' ' << now().our_team_name_
+                << " Coach: no player type for opponent " << p->unum() << ". restart analysis.";
             d->setUnknownType();
         } else if (n_excluded + 1 == n_types) {
-            std::cout << now().time_ << ' ' << now().our_team_name_
-                      << " Coach: determined opponent " << p->unum() << " type = " << remaining
-                      << std::endl;
+            M_reporter.line("player_type_analyzer", Severity::INFO)
+                << now().time_ << ' ' << now().our_team_name_ << " Coach: determined opponent "
+                << p->unum() << " type = " << remaining;
             d->type_ = static_cast<int>(remaining);
             ++M_opponent_type_used_count[remaining];
             // With pt_max reached, no other opponent can have this type any more.

@@ -6,6 +6,7 @@
 #include <vorsk/game_mode.h>
 #include <vorsk/game_time.h>
 #include <vorsk/geom/vector_2d.h>
+#include <vorsk/reporter.h>
 #include <vorsk/types.h>
 
 #include <array>
@@ -123,6 +124,7 @@ private:
     bool M_precise;
     //! Whether pt_max and allow_mult_default_type came from the server, not from defaults.
     bool M_type_limits_known;
+    ReporterSlot M_reporter;
 
 public:
     PlayerTypeAnalyzer();
@@ -149,6 +151,8 @@ public:
 
     //! Switches the precise mode on or off; takes effect with the next analysed cycle.
     void setPrecise(const bool on) { M_precise = on; }
+    //! Where the analysis reports; not owned, must outlive it; null: processReporter().
+    void setReporter(Reporter * reporter) { M_reporter.set(reporter); }
     bool isPrecise() const { return M_precise; }
     /*!
       Without the server's limits on the use of each type, no type is ruled out for being

@@ -2,10 +2,10 @@
 
 #include <vorsk/common/server_param.h>
 #include <vorsk/math_util.h>
+#include <vorsk/reporter.h>
 
 #include <cmath>
 #include <cstring>
-#include <iostream>
 
 namespace vorsk {
 
@@ -99,8 +99,9 @@ int AudioCodec::digit(const char ch) const
 bool AudioCodec::encodeInt64ToStr(const std::int64_t & ival, const int len, std::string & to) const
 {
     if (len < 1) {
-        std::cerr << "audio_codec:" << __LINE__ << " ***ERROR*** AudioCodec::encodeInt64ToStr."
-                  << " Illegal value. " << std::endl;
+        processReport("audio_codec", Severity::ERROR)
+            << "audio_codec:" << __LINE__ << " ***ERROR*** AudioCodec::encodeInt64ToStr."
+            << " Illegal value. ";
         return false;
     }
 
@@ -119,8 +120,9 @@ bool AudioCodec::encodeInt64ToStr(const std::int64_t & ival, const int len, std:
         digits[static_cast<std::size_t>(i)] = d < 0 ? '\0' : M_int_to_char_map[d];
     }
     if (rest >= CHAR_SIZE) {
-        std::cerr << "audio_codec:" << __LINE__ << " ***ERROR*** AudioCodec::encodeInt64ToStr."
-                  << " Illegal value. " << std::endl;
+        processReport("audio_codec", Severity::ERROR)
+            << "audio_codec:" << __LINE__ << " ***ERROR*** AudioCodec::encodeInt64ToStr."
+            << " Illegal value. ";
         return false;
     }
     if (rest < 0) {
@@ -129,8 +131,9 @@ bool AudioCodec::encodeInt64ToStr(const std::int64_t & ival, const int len, std:
     }
     if (bad) {
         // Negative values have no digits in this alphabet.
-        std::cerr << "audio_codec:" << __LINE__ << " ***ERROR*** AudioCodec::encodeInt64ToStr."
-                  << " Exception caught: digit " << bad_digit << " has no character" << std::endl;
+        processReport("audio_codec", Severity::ERROR)
+            << "audio_codec:" << __LINE__ << " ***ERROR*** AudioCodec::encodeInt64ToStr."
+            << " Exception caught: digit " << bad_digit << " has no character";
         return false;
     }
     digits[0] = M_int_to_char_map[rest];
@@ -151,8 +154,9 @@ bool AudioCodec::decodeStrToInt64(const std::string & from, std::int64_t * to) c
         const int d = digit(ch);
         if (d < 0 || __builtin_mul_overflow(sum, static_cast<std::int64_t>(CHAR_SIZE), &sum)
             || __builtin_add_overflow(sum, static_cast<std::int64_t>(d), &sum)) {
-            std::cerr << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::decodeStrToInt64."
-                      << " Unexpected communication message. [" << from << "]" << std::endl;
+            processReport("audio_codec", Severity::ERROR)
+                << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::decodeStrToInt64."
+                << " Unexpected communication message. [" << from << "]";
             return false;
         }
     }
@@ -165,8 +169,8 @@ bool AudioCodec::decodeStrToInt64(const std::string & from, std::int64_t * to) c
 char AudioCodec::encodePercentageToChar(const double & value) const
 {
     if (!(value >= -0.000001 && value <= 1.000001)) {
-        std::cerr << "audio_codec:" << __LINE__ << " ***ERROR*** illegal value range = " << value
-                  << std::endl;
+        processReport("audio_codec", Severity::ERROR)
+            << "audio_codec:" << __LINE__ << " ***ERROR*** illegal value range = " << value;
         return '\0';
     }
     return M_int_to_char_map[quantize(value, 0.0, 1.0, CHAR_SIZE - 1, CHAR_SIZE - 1)];
@@ -176,9 +180,9 @@ double AudioCodec::decodeCharToPercentage(const char ch) const
 {
     const int d = digit(ch);
     if (d < 0) {
-        std::cerr << "audio_codec: " << __LINE__
-                  << " ***ERROR*** AudioCodec::decodeCharToPercentage."
-                  << " Unsupported character [" << ch << "]" << std::endl;
+        processReport("audio_codec", Severity::ERROR)
+            << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::decodeCharToPercentage."
+            << " Unsupported character [" << ch << "]";
         return ERROR_VALUE;
     }
     return static_cast<double>(d) / (CHAR_SIZE - 1);
@@ -286,8 +290,9 @@ std::string AudioCodec::encodeCoordToStr2(const double & xy, const double & norm
         = std::rint((min_max(-norm_factor, xy, norm_factor) + norm_factor) / COORD_STEP_L2);
     // Two digits hold 0 .. 74 * 74 - 1; anything else (a huge or broken range) cannot be sent.
     if (!(a >= 0.0 && a < CHAR_SIZE * CHAR_SIZE)) {
-        std::cerr << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::encodeCoordToStr2."
-                  << " range over. value = " << xy << " norm_factor = " << norm_factor << std::endl;
+        processReport("audio_codec", Severity::ERROR)
+            << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::encodeCoordToStr2."
+            << " range over. value = " << xy << " norm_factor = " << norm_factor;
         return std::string();
     }
     const int ia = static_cast<int>(a);
@@ -304,8 +309,9 @@ double AudioCodec::decodeStr2ToCoord(
     const int d1 = digit(ch1);
     const int d2 = d1 < 0 ? -1 : digit(ch2);
     if (d1 < 0 || d2 < 0) {
-        std::cerr << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::decodeStr2ToCoord()."
-                  << " Unsupported character [" << (d1 < 0 ? ch1 : ch2) << "]" << std::endl;
+        processReport("audio_codec", Severity::ERROR)
+            << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::decodeStr2ToCoord()."
+            << " Unsupported character [" << (d1 < 0 ? ch1 : ch2) << "]";
         return ERROR_VALUE;
     }
     return (d1 + CHAR_SIZE * d2) * COORD_STEP_L2 - norm_factor;
@@ -316,9 +322,10 @@ std::string AudioCodec::encodePosToStr4(const Vector2D & pos) const
     std::string str = encodeCoordToStr2(pos.x, X_NORM_FACTOR);
     str += encodeCoordToStr2(pos.y, Y_NORM_FACTOR);
     if (str.size() != 4) {
-        std::cerr << "AudioCodec::encodePosToStr4(). "
-                  << "Failed to encode ";
-        pos.print(std::cerr) << std::endl;
+        ReportLine line = processReport("audio_codec", Severity::ERROR);
+        line << "AudioCodec::encodePosToStr4(). "
+             << "Failed to encode ";
+        pos.print(line.stream());
         return std::string();
     }
     return str;
@@ -327,14 +334,14 @@ std::string AudioCodec::encodePosToStr4(const Vector2D & pos) const
 Vector2D AudioCodec::decodeStr4ToPos(const std::string & msg) const
 {
     if (msg.size() < 4) {
-        std::cerr << "AudioCodec::decodeStr4ToPos(). "
-                  << "message length is too short " << msg << std::endl;
+        processReport("audio_codec", Severity::ERROR) << "AudioCodec::decodeStr4ToPos(). "
+                                                      << "message length is too short " << msg;
         return Vector2D::INVALIDATED;
     }
     const double x = decodeStr2ToCoord(msg[0], msg[1], X_NORM_FACTOR);
     if (x == ERROR_VALUE) {
-        std::cerr << "AudioCodec::decodeStr4ToPos(). "
-                  << "Unexpected x value " << msg << std::endl;
+        processReport("audio_codec", Severity::ERROR) << "AudioCodec::decodeStr4ToPos(). "
+                                                      << "Unexpected x value " << msg;
         return Vector2D::INVALIDATED;
     }
     const double y = decodeStr2ToCoord(msg[2], msg[3], Y_NORM_FACTOR);
@@ -356,8 +363,9 @@ double AudioCodec::decodeCharToSpeed(const char ch) const
 {
     const int d = digit(ch);
     if (d < 0) {
-        std::cerr << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::decodeSpeedL1."
-                  << " Unsupported character [" << ch << "]" << std::endl;
+        processReport("audio_codec", Severity::ERROR)
+            << "audio_codec: " << __LINE__ << " ***ERROR*** AudioCodec::decodeSpeedL1."
+            << " Unsupported character [" << ch << "]";
         return ERROR_VALUE;
     }
     return d * SPEED_STEP_L1 - SPEED_NORM_FACTOR;

@@ -3,6 +3,7 @@
 #include <vorsk/common/soccer_agent.h>
 #include <vorsk/gz/gzcompressor.h>
 #include <vorsk/net/udp_socket.h>
+#include <vorsk/reporter.h>
 
 #include <sys/select.h>
 #include <zlib.h>
@@ -13,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 namespace vorsk {
 
@@ -91,8 +91,8 @@ void BasicClient::runOnline(SoccerAgent * agent)
         const int fd = (M_socket ? M_socket->fd() : -1);
         if (fd < 0 || fd >= FD_SETSIZE) {
             // select cannot watch this descriptor.
-            std::cerr << "***ERROR*** BasicClient::run() no socket to wait on. [" << fd << "]"
-                      << std::endl;
+            processReport("basic_client", Severity::ERROR)
+                << "***ERROR*** BasicClient::run() no socket to wait on. [" << fd << "]";
             return;
         }
         // An interval used up while refused datagrams kept waking the loop ends without
@@ -104,7 +104,7 @@ void BasicClient::runOnline(SoccerAgent * agent)
                 // A signal: the loop condition decides whether to go on.
                 continue;
             }
-            std::perror("select");
+            reportErrno("basic_client", "select");
             return;
         }
 
@@ -155,7 +155,8 @@ bool BasicClient::connectTo(const char * hostname, const int port, const long & 
 
     M_socket = std::make_shared<UDPSocket>(hostname, port);
     if (M_socket->fd() == -1) {
-        std::cerr << "BasicClinet::connectTo() Failed to create connection." << std::endl;
+        processReport("basic_client", Severity::ERROR)
+            << "BasicClinet::connectTo() Failed to create connection.";
         M_server_alive = false;
         return false;
     }
@@ -253,13 +254,14 @@ void BasicClient::lockPeer()
 void BasicClient::setIntervalMSec(const long & interval_msec)
 {
     if (interval_msec <= 0) {
-        std::cerr << "***ERROR*** interval msec must be positive value. [" << interval_msec << "]"
-                  << std::endl;
+        processReport("basic_client", Severity::ERROR)
+            << "***ERROR*** interval msec must be positive value. [" << interval_msec << "]";
         return;
     }
     if (interval_msec < 10) {
-        std::cerr << "***ERROR*** interval msec should be more than or equal 10. [" << interval_msec
-                  << "]" << std::endl;
+        processReport("basic_client", Severity::ERROR)
+            << "***ERROR*** interval msec should be more than or equal 10. [" << interval_msec
+            << "]";
         return;
     }
     M_interval_msec = interval_msec;
@@ -268,7 +270,8 @@ void BasicClient::setIntervalMSec(const long & interval_msec)
 int BasicClient::setCompressionLevel(const int level)
 {
     if (level < 0 || 9 < level) {
-        std::cerr << "***ERROR*** unsupported compression level " << level << std::endl;
+        processReport("basic_client", Severity::ERROR)
+            << "***ERROR*** unsupported compression level " << level;
         return M_compression_level;
     }
 

@@ -162,6 +162,13 @@ void Logger::setLogFlag(const GameTime * time, const std::int32_t level, const b
     }
 }
 
+void Logger::detachClock(const GameTime * time)
+{
+    if (M_time == time) {
+        M_time = nullptr;
+    }
+}
+
 bool Logger::open(const std::string & filepath)
 {
     if (M_fout) {

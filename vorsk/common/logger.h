@@ -99,8 +99,14 @@ public:
     Logger(const Logger &) = delete;
     Logger & operator=(const Logger &) = delete;
 
-    //! Attaches the clock (also when switching off) and switches the bits of level on or off.
+    /*!
+      Attaches the clock (also when switching off) and switches the bits of level on or off.
+      The logger only points to the clock, which must live while it is attached: its owner
+      detaches it (detachClock) before it goes. With no clock attached nothing is logged.
+    */
     void setLogFlag(const GameTime * time, std::int32_t level, bool on);
+    //! Detaches time if it is the attached clock (otherwise nothing changes); flags are kept.
+    void detachClock(const GameTime * time);
 
     //! Opens (truncates) the file, first closing one already open; test the result with isOpen().
     bool open(const std::string & filepath);

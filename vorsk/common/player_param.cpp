@@ -2,8 +2,7 @@
 
 #include <vorsk/param/param_map.h>
 #include <vorsk/param/rcss_param_parser.h>
-
-#include <iostream>
+#include <vorsk/reporter.h>
 
 namespace vorsk {
 
@@ -14,8 +13,8 @@ void lowerTo(const int bound, const char * name, const char * why, int * value)
     if (*value <= bound) {
         return;
     }
-    std::cerr << "player_param: " << name << ' ' << *value << " is " << why << "; " << bound
-              << " is used" << std::endl;
+    processReport("player_param", Severity::ERROR) << "player_param: " << name << ' ' << *value
+                                                   << " is " << why << "; " << bound << " is used";
     *value = bound;
 }
 

@@ -7,10 +7,10 @@
 #include <vorsk/geom/vector_2d.h>
 #include <vorsk/message_cursor.h>
 #include <vorsk/param/rcss_param_parser.h>
+#include <vorsk/reporter.h>
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 #include <limits>
 #include <sstream>
 
@@ -76,7 +76,7 @@ void PlayerType::parseV8(const char * msg)
     int id = -1;
     if (!in.pattern(" ( player_type ( ") || in.token(MAX_NAME).empty() || !in.integer(&id)
         || !in.pattern(" ) ") || id < 0) {
-        std::cerr << "PlayerType id read error. " << msg << std::endl;
+        processReport("player_type", Severity::ERROR) << "PlayerType id read error. " << msg;
         return;
     }
     M_id = id;
@@ -108,14 +108,16 @@ void PlayerType::parseV8(const char * msg)
         double value = 0.0;
         if (!in.pattern(" ( ") || (name = in.token(MAX_NAME)).empty() || !in.scannedNumber(&value)
             || !in.pattern(" ) ")) {
-            std::cerr << "PlayerType parameter read error: " << pair.rest() << std::endl;
+            processReport("player_type", Severity::ERROR)
+                << "PlayerType parameter read error: " << pair.rest();
             return;
         }
 
         const Field * f = std::find_if(
             std::begin(fields), std::end(fields), [&](const Field & x) { return name == x.name; });
         if (f == std::end(fields)) {
-            std::cerr << "player_type: param name error " << in.rest() << std::endl;
+            processReport("player_type", Severity::ERROR)
+                << "player_type: param name error " << in.rest();
             return;
         }
         *f->value = value;
@@ -229,13 +231,15 @@ double PlayerType::reliableCatchableDist() const
 double PlayerType::reliableCatchableDist(const double prob) const
 {
     if (prob > 1.0) {
-        std::cerr << "internal error at PlayerType::reliableCatchableDist(): "
-                  << "probability " << prob << " too big" << std::endl;
+        processReport("player_type", Severity::ERROR)
+            << "internal error at PlayerType::reliableCatchableDist(): "
+            << "probability " << prob << " too big";
         return reliableCatchableDist();
     }
     if (prob < 0.0) {
-        std::cerr << "internal error at PlayerType::reliableCatchableDist(): "
-                  << "probability " << prob << " too small" << std::endl;
+        processReport("player_type", Severity::ERROR)
+            << "internal error at PlayerType::reliableCatchableDist(): "
+            << "probability " << prob << " too small";
         return M_max_catchable_dist;
     }
 
@@ -257,8 +261,9 @@ double PlayerType::getCatchProbability(const double dist) const
     const ServerParam & sp = ServerParam::i();
     if (dist < M_reliable_catchable_dist) {
         if (dist < 0.0) {
-            std::cerr << "internal error at PlayerType::getCatchProbability(dist): "
-                      << "negative distance " << dist << std::endl;
+            processReport("player_type", Severity::ERROR)
+                << "internal error at PlayerType::getCatchProbability(dist): "
+                << "negative distance " << dist;
         }
         return sp.catchProbability();
     }
@@ -429,7 +434,7 @@ void PlayerTypeSet::insert(const PlayerType & type)
     const std::size_t n_types
         = static_cast<std::size_t>(std::max(0, PlayerParam::i().playerTypes()));
     if (M_player_type_map.size() >= n_types) {
-        std::cerr << "# of player type over flow" << std::endl;
+        processReport("player_type", Severity::ERROR) << "# of player type over flow";
         return;
     }
     // Its head was unreadable (already reported); it would only take a real type's place.
@@ -474,7 +479,8 @@ const PlayerType * PlayerTypeSet::get(const int id) const
     }
     const auto it = M_player_type_map.find(id);
     if (it == M_player_type_map.end()) {
-        std::cerr << "PlayerTypeSet: get : player type id error " << id << std::endl;
+        processReport("player_type", Severity::ERROR)
+            << "PlayerTypeSet: get : player type id error " << id;
         return nullptr;
     }
     return &it->second;

@@ -6,10 +6,10 @@
 #include <vorsk/common/server_param.h>
 #include <vorsk/geom/angle_deg.h>
 #include <vorsk/geom/vector_2d.h>
+#include <vorsk/reporter.h>
 
 #include <cstdint>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <utility>
 
@@ -49,11 +49,11 @@ bool is_short(const char * msg, const int length)
 int report_short(const ShortReport & report, const char * msg)
 {
     if (report.head_) {
-        std::cerr << report.head_ << msg << ']';
+        ReportLine line = processReport("say_message_parser", Severity::ERROR);
+        line << report.head_ << msg << ']';
         if (report.with_len_) {
-            std::cerr << " len = " << std::strlen(msg);
+            line << " len = " << std::strlen(msg);
         }
-        std::cerr << std::endl;
     }
     if (report.debug_) {
         dlog.addText(Logger::SENSOR, report.debug_, msg);
@@ -64,11 +64,11 @@ int report_short(const ShortReport & report, const char * msg)
 int report_failure(const FailReport & report, const char * rest)
 {
     if (report.head_) {
-        std::cerr << report.head_;
+        ReportLine line = processReport("say_message_parser", Severity::ERROR);
+        line << report.head_;
         if (report.shows_rest_) {
-            std::cerr << rest << ']';
+            line << rest << ']';
         }
-        std::cerr << std::endl;
     }
     if (report.debug_) {
         dlog.addText(Logger::SENSOR, report.debug_, rest);

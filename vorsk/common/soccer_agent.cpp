@@ -5,7 +5,7 @@
 #include <vorsk/version.h>
 
 #include <cassert>
-#include <iostream>
+#include <string_view>
 
 namespace vorsk {
 
@@ -18,7 +18,10 @@ SoccerAgent::~SoccerAgent() = default;
 
 bool SoccerAgent::init(BasicClient * client, const int argc, const char * const * argv)
 {
-    std::cout << copyright() << std::flush;
+    // The banner ends with its newline; a report is given without it.
+    std::string_view banner = copyright();
+    banner.remove_suffix(banner.empty() || banner.back() != '\n' ? 0 : 1);
+    ReportLine(reporter(), "soccer_agent", Severity::INFO) << banner;
 
     assert(client);
     if (!client) {

@@ -2,6 +2,8 @@
 #ifndef VORSK_COMMON_SOCCER_AGENT_H
 #define VORSK_COMMON_SOCCER_AGENT_H
 
+#include <vorsk/reporter.h>
+
 namespace vorsk {
 
 class BasicClient;
@@ -18,6 +20,9 @@ protected:
     //! The client that runs this agent; set by init, not owned.
     BasicClient * M_client;
 
+private:
+    ReporterSlot M_reporter;
+
 public:
     SoccerAgent();
     virtual ~SoccerAgent();
@@ -26,6 +31,16 @@ public:
 
     //! Prepares the agent from the command line; false means the process must stop.
     bool init(BasicClient * client, const int argc, const char * const * argv);
+
+    /*!
+      Routes the reports of this agent and of the parts it owns to reporter, which is not
+      owned and must outlive the agent or be replaced (null: back to processReporter()).
+      Reports of code without an owner (parsers, parameter sets, geometry, sockets) go to
+      processReporter() whatever is set here.
+    */
+    virtual void setReporter(Reporter * reporter) { M_reporter.set(reporter); }
+    //! Where this agent reports now: never null.
+    Reporter & reporter() const { return M_reporter.get(); }
 
 protected:
     virtual bool initImpl(CmdLineParser & cmd_parser) = 0;

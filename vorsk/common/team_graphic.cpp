@@ -1,11 +1,11 @@
 #include <vorsk/common/team_graphic.h>
 
 #include <vorsk/message_cursor.h>
+#include <vorsk/reporter.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 
 namespace vorsk {
 
@@ -87,9 +87,11 @@ bool read_xpm_string(std::istream & is, std::string & buf)
 }
 
 //! Reports of the file reader start with the unit name and the reporting line.
-std::ostream & report(const int line)
+ReportLine report(const int line)
 {
-    return std::cerr << "team_graphic " << line;
+    ReportLine report = processReport("team_graphic", Severity::ERROR);
+    report << "team_graphic " << line;
+    return report;
 }
 
 //! Reads header, colours and rows of an XPM file into `lines`; reports the first failure.
@@ -97,21 +99,20 @@ bool read_xpm_lines(std::istream & is, std::vector<std::string> & lines)
 {
     std::string buf;
     if (!read_xpm_string(is, buf)) {
-        report(__LINE__) << ": (read_xpm_header) could not read xpm line. [" << buf << "]"
-                         << std::endl;
+        report(__LINE__) << ": (read_xpm_header) could not read xpm line. [" << buf << "]";
         return false;
     }
     XpmHeader header;
     if (!header.scan(buf)) {
-        report(__LINE__) << ": (read_xpm_header) Illegal xpm header [" << buf << "]" << std::endl;
+        report(__LINE__) << ": (read_xpm_header) Illegal xpm header [" << buf << "]";
         return false;
     }
     if (!header.sizesSupported() || header.colors_ < 1) {
-        std::ostream & os = report(__LINE__);
-        os << ": (read_xpm_header) Unsupported xpm data. [" << buf << "]\n";
-        header.printSizes(os);
-        XpmHeader::printLimits(os);
-        os << "\n  And, cpp(characters per pixel) must be 1." << std::endl;
+        ReportLine line = report(__LINE__);
+        line << ": (read_xpm_header) Unsupported xpm data. [" << buf << "]\n";
+        header.printSizes(line.stream());
+        XpmHeader::printLimits(line.stream());
+        line << "\n  And, cpp(characters per pixel) must be 1.";
         return false;
     }
     lines.push_back(buf);
@@ -120,15 +121,14 @@ bool read_xpm_lines(std::istream & is, std::vector<std::string> & lines)
     // loop is bounded by the file instead: the first missing string ends it.
     for (int i = 0; i < header.colors_; ++i) {
         if (!read_xpm_string(is, buf) || buf.empty()) {
-            report(__LINE__) << ": (read_xpm_colors) Illegal xpm color [" << buf << "]"
-                             << std::endl;
+            report(__LINE__) << ": (read_xpm_colors) Illegal xpm color [" << buf << "]";
             return false;
         }
         lines.push_back(buf);
     }
     for (int i = 0; i < header.height_; ++i) {
         if (!read_xpm_string(is, buf) || buf.size() != static_cast<std::size_t>(header.width_)) {
-            report(__LINE__) << ": (read_xpm_body) Illegal xpm line [" << buf << "]" << std::endl;
+            report(__LINE__) << ": (read_xpm_body) Illegal xpm line [" << buf << "]";
             return false;
         }
         lines.push_back(buf);
@@ -178,13 +178,14 @@ bool TeamGraphic::readXpmFile(const std::string & path)
 {
     std::ifstream fin(path.c_str(), std::ios::binary);
     if (!fin.is_open()) {
-        std::cerr << "Could not open the xpm file [" << path << "]" << std::endl;
+        processReport("team_graphic", Severity::ERROR)
+            << "Could not open the xpm file [" << path << "]";
         return false;
     }
 
     std::vector<std::string> lines;
     if (!read_xpm_lines(fin, lines)) {
-        std::cerr << "Illegal xpm file [" << path << "]" << std::endl;
+        processReport("team_graphic", Severity::ERROR) << "Illegal xpm file [" << path << "]";
         return false;
     }
 
@@ -205,14 +206,16 @@ bool TeamGraphic::createXpmTiles(const char * const * xpm_data, const std::size_
     XpmHeader header;
     if (!header.scan(xpm_data[0]) || header.width_ <= 0 || header.height_ <= 0
         || header.colors_ <= 0 || header.cpp_ <= 0) {
-        std::cerr << "Illegal xpm header line [" << xpm_data[0] << "]" << std::endl;
+        processReport("team_graphic", Severity::ERROR)
+            << "Illegal xpm header line [" << xpm_data[0] << "]";
         return false;
     }
     if (!header.sizesSupported() || header.colors_ > MAX_COLOR) {
-        std::cerr << "Unsupported xpm data. \n ";
-        header.printSizes(std::cerr);
-        XpmHeader::printLimits(std::cerr);
-        std::cerr << "\n  And, characters per pixel must be 1." << std::endl;
+        ReportLine line = processReport("team_graphic", Severity::ERROR);
+        line << "Unsupported xpm data. \n ";
+        header.printSizes(line.stream());
+        XpmHeader::printLimits(line.stream());
+        line << "\n  And, characters per pixel must be 1.";
         return false;
     }
 
@@ -221,13 +224,14 @@ bool TeamGraphic::createXpmTiles(const char * const * xpm_data, const std::size_
     const std::size_t width = static_cast<std::size_t>(header.width_);
     for (std::size_t i = 1; i <= n_colors; ++i) {
         if (i >= size || !xpm_data[i]) {
-            std::cerr << "Illegal xpm data. The number of color is not valid." << std::endl;
+            processReport("team_graphic", Severity::ERROR)
+                << "Illegal xpm data. The number of color is not valid.";
             return false;
         }
     }
     for (std::size_t i = 1 + n_colors; i <= n_colors + n_rows; ++i) {
         if (i >= size || !xpm_data[i] || std::strlen(xpm_data[i]) != width) {
-            std::cerr << "Illegal xpm data format." << std::endl;
+            processReport("team_graphic", Severity::ERROR) << "Illegal xpm data format.";
             return false;
         }
     }
@@ -305,7 +309,8 @@ bool TeamGraphic::parse(const std::string_view text)
     }
     if (column > (MAX_WIDTH - TILE_SIZE) / TILE_SIZE
         || row > (MAX_HEIGHT - TILE_SIZE) / TILE_SIZE) {
-        std::cerr << "Unsupported xpm tile index [" << column << "," << row << "]" << std::endl;
+        processReport("team_graphic", Severity::ERROR)
+            << "Unsupported xpm tile index [" << column << "," << row << "]";
         return false;
     }
 

@@ -1,8 +1,8 @@
 #include <vorsk/geom/angle_deg.h>
+#include <vorsk/reporter.h>
 
 #include <algorithm>
 #include <initializer_list>
-#include <iostream>
 
 namespace vorsk {
 
@@ -24,7 +24,8 @@ void trigRange(const char * name, const double degree, const double err, double 
     double * min_value, double * max_value)
 {
     if (err < 0.0 || 180.0 < err) {
-        std::cerr << "AngleDeg::" << name << "() invalid error range. " << err << std::endl;
+        processReport("angle_deg", Severity::ERROR)
+            << "AngleDeg::" << name << "() invalid error range. " << err;
         *min_value = -1.0;
         *max_value = 1.0;
         return;

@@ -1,6 +1,5 @@
 #include <vorsk/geom/line_2d.h>
-
-#include <iostream>
+#include <vorsk/reporter.h>
 
 namespace vorsk {
 
@@ -17,9 +16,9 @@ Vector2D Line2D::intersection(const Line2D & l1, const Line2D & l2)
 Line2D Line2D::perpendicular_bisector(const Vector2D & p1, const Vector2D & p2)
 {
     if (std::fabs(p2.x - p1.x) < EPSILON && std::fabs(p2.y - p1.y) < EPSILON) {
-        std::cerr << "(Line2D::perpendicular_bisector)"
-                  << " ***ERROR*** input points have same coordinate values " << p1 << p2
-                  << std::endl;
+        processReport("line_2d", Severity::ERROR)
+            << "(Line2D::perpendicular_bisector)"
+            << " ***ERROR*** input points have same coordinate values " << p1 << p2;
         return Line2D(p1, Vector2D(p1.x + 1.0, p1.y));
     }
     return Line2D(

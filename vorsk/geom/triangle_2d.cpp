@@ -1,6 +1,5 @@
 #include <vorsk/geom/triangle_2d.h>
-
-#include <iostream>
+#include <vorsk/reporter.h>
 
 namespace vorsk {
 
@@ -52,12 +51,12 @@ Vector2D Triangle2D::circumcenter(const Vector2D & a, const Vector2D & b, const 
     const Vector2D ac = c - a;
     const double tmp = ab.outerProduct(ac);
     if (std::fabs(tmp) < 1.0e-10) {
-        std::cerr << "Triangle2D::circumcenter()"
-                  << " ***ERROR*** at least, two vertex points have same coordiante.\n"
-                  << a << '\n'
-                  << b << '\n'
-                  << c << '\n'
-                  << std::endl;
+        processReport("triangle_2d", Severity::ERROR)
+            << "Triangle2D::circumcenter()"
+            << " ***ERROR*** at least, two vertex points have same coordiante.\n"
+            << a << '\n'
+            << b << '\n'
+            << c << '\n';
         return Vector2D::INVALIDATED;
     }
 

@@ -1,4 +1,5 @@
 #include <vorsk/net/basic_socket.h>
+#include <vorsk/reporter.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -12,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 
 namespace vorsk {
 
@@ -45,10 +45,11 @@ bool BasicSocket::open(const SocketType type)
     M_fd = ::socket(AF_INET, M_dest->socket_type_, 0);
     if (M_fd == -1) {
         const int err = errno;
-        std::cerr << "***ERROR*** BasicSocket::open() failed to open a socket." << std::endl;
+        processReport("basic_socket", Severity::ERROR)
+            << "***ERROR*** BasicSocket::open() failed to open a socket.";
         errno = err;
-        std::perror("socket");
-        std::cerr << err << std::endl;
+        reportErrno("basic_socket", "socket");
+        processReport("basic_socket", Severity::ERROR) << err;
         return false;
     }
 
@@ -70,7 +71,8 @@ bool BasicSocket::bind(const int port)
     my_addr.sin_port = htons(static_cast<std::uint16_t>(port));
 
     if (::bind(M_fd, reinterpret_cast<const sockaddr *>(&my_addr), sizeof(my_addr)) < 0) {
-        std::cerr << "***ERROR*** BasicSocket::bind() failed to bind." << std::endl;
+        processReport("basic_socket", Severity::ERROR)
+            << "***ERROR*** BasicSocket::bind() failed to bind.";
         close();
         return false;
     }
@@ -89,9 +91,11 @@ bool BasicSocket::setAddr(const char * hostname, const int port)
     addrinfo * res = nullptr;
     const int err = (hostname ? ::getaddrinfo(hostname, nullptr, &hints, &res) : EAI_NONAME);
     if (err != 0 || !res) {
-        std::cerr << "***ERROR*** BasicSocket::setAddr() failed to find host ["
-                  << (hostname ? hostname : "") << "]" << std::endl;
-        std::cerr << "BasicSocket. error " << err << gai_strerror(err) << std::endl;
+        processReport("basic_socket", Severity::ERROR)
+            << "***ERROR*** BasicSocket::setAddr() failed to find host ["
+            << (hostname ? hostname : "") << "]";
+        processReport("basic_socket", Severity::ERROR)
+            << "BasicSocket. error " << err << gai_strerror(err);
         close();
         return false;
     }
@@ -129,7 +133,7 @@ int BasicSocket::sendDatagramPacket(const char * data, const std::size_t len)
     const ssize_t n = ::sendto(M_fd, data, len, 0,
         reinterpret_cast<const sockaddr *>(&M_dest->addr_), sizeof(M_dest->addr_));
     if (n < 0 || static_cast<std::size_t>(n) != len) {
-        std::perror("sendto");
+        reportErrno("basic_socket", "sendto");
         return -1;
     }
     return static_cast<int>(len);
@@ -158,7 +162,7 @@ int BasicSocket::receiveDatagramFrom(char * buf, const std::size_t len, SocketEn
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             return 0;
         }
-        std::perror("recvfrom");
+        reportErrno("basic_socket", "recvfrom");
         return -1;
     }
     sender->address_ = ntohl(from.sin_addr.s_addr);
@@ -186,7 +190,7 @@ int BasicSocket::connectToPresetAddr()
     const int ret = ::connect(
         M_fd, reinterpret_cast<const sockaddr *>(&M_dest->addr_), sizeof(M_dest->addr_));
     if (ret == -1) {
-        std::perror("connect");
+        reportErrno("basic_socket", "connect");
     }
     return ret;
 }
@@ -195,7 +199,7 @@ int BasicSocket::writeToStream(const char * msg, const std::size_t len)
 {
     const ssize_t n = ::send(M_fd, msg, len, 0);
     if (n == -1) {
-        std::perror("send");
+        reportErrno("basic_socket", "send");
     }
     return static_cast<int>(n);
 }
@@ -207,7 +211,7 @@ int BasicSocket::readFromStream(char * buf, const std::size_t len)
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             return 0;
         }
-        std::perror("recv");
+        reportErrno("basic_socket", "recv");
         return -1;
     }
     return static_cast<int>(n);

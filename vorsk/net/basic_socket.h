@@ -22,8 +22,8 @@ struct SocketEndpoint {
 };
 
 /*!
-  Owns a socket descriptor and the address datagrams go to. Failures are reported on
-  stderr; a socket whose construction failed has fd() == -1.
+  Owns a socket descriptor and the address datagrams go to. Failures are error reports to
+  processReporter(); a socket whose construction failed has fd() == -1.
 */
 class BasicSocket {
 public:

@@ -1,8 +1,29 @@
 #include <vorsk/net/udp_socket.h>
 
-#include <iostream>
+#include <vorsk/reporter.h>
+
+#include <sstream>
+#include <string>
 
 namespace vorsk {
+
+namespace {
+
+//! The filter's line about a dropped sender, if it has one, as a warning.
+void reportDropped(
+    PeerFilter & filter, const SocketEndpoint & sender, const SocketEndpoint & server)
+{
+    std::ostringstream text;
+    filter.reportDropped(sender, server, text);
+    std::string line = text.str();
+    if (line.empty()) {
+        return;
+    }
+    line.pop_back(); // the filter ends its line; a report is given without the newline
+    processReport("udp_socket", Severity::WARNING) << line;
+}
+
+} // namespace
 
 UDPSocket::UDPSocket(const char * hostname, const int port)
     : M_client(true)
@@ -46,7 +67,7 @@ int UDPSocket::receive(char * buf, const std::size_t len)
         case PeerFilter::TAKE:
             return n;
         case PeerFilter::DROP:
-            M_peer_filter.reportDropped(sender, server, std::cerr);
+            reportDropped(M_peer_filter, sender, server);
             break;
         }
     }

@@ -1,9 +1,9 @@
 #include <vorsk/param/cmd_line_parser.h>
 
 #include <vorsk/param/param_map.h>
+#include <vorsk/reporter.h>
 
 #include <algorithm>
-#include <iostream>
 #include <iterator>
 
 namespace vorsk {
@@ -75,7 +75,8 @@ bool CmdLineParser::parse(ParamMap & param_map)
         }
 
         if (name.empty()) {
-            std::cerr << "***ERROR*** CmdLineParser. Empty parameter name" << std::endl;
+            processReport("cmd_line_parser", Severity::ERROR)
+                << "***ERROR*** CmdLineParser. Empty parameter name";
             ++it;
             continue;
         }
@@ -95,7 +96,8 @@ bool CmdLineParser::parse(ParamMap & param_map)
 
         const auto value = std::next(it);
         if (value == M_args.end()) {
-            std::cerr << "***ERROR*** CmdLineParser. No value for [--" << name << "]" << std::endl;
+            processReport("cmd_line_parser", Severity::ERROR)
+                << "***ERROR*** CmdLineParser. No value for [--" << name << "]";
             ++it;
             continue;
         }
@@ -105,8 +107,9 @@ bool CmdLineParser::parse(ParamMap & param_map)
             it = M_args.erase(it, std::next(value));
             M_parsed_option_names.push_back(param->longName());
         } else {
-            std::cerr << "***ERROR*** CmdLineParser. Invalid value. name=[" << name << "] value=["
-                      << *value << "]" << std::endl;
+            processReport("cmd_line_parser", Severity::ERROR)
+                << "***ERROR*** CmdLineParser. Invalid value. name=[" << name << "] value=["
+                << *value << "]";
             ++it;
         }
     }

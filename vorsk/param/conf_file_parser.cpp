@@ -1,10 +1,10 @@
 #include <vorsk/param/conf_file_parser.h>
 
 #include <vorsk/param/param_map.h>
+#include <vorsk/reporter.h>
 
 #include <algorithm>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 namespace vorsk {
@@ -44,8 +44,8 @@ bool ConfFileParser::parse(ParamMap & param_map)
 {
     std::ifstream fin(M_file_path.c_str());
     if (!fin.is_open()) {
-        std::cerr << ERROR_HEAD << "Failed to open config file [" << M_file_path << "]"
-                  << std::endl;
+        processReport("conf_file_parser", Severity::ERROR)
+            << ERROR_HEAD << "Failed to open config file [" << M_file_path << "]";
         return false;
     }
 
@@ -63,8 +63,8 @@ bool ConfFileParser::parse(ParamMap & param_map)
     }
 
     if (!fin.eof()) {
-        std::cerr << ERROR_HEAD << "Parser did not reach the end of file. [" << M_file_path << "]"
-                  << std::endl;
+        processReport("conf_file_parser", Severity::ERROR)
+            << ERROR_HEAD << "Parser did not reach the end of file. [" << M_file_path << "]";
     }
     return true;
 }
@@ -108,8 +108,9 @@ void ConfFileParser::parseLine(ParamMap & param_map, std::string & line, const i
         return;
     }
     if (!param->analyze(value)) {
-        std::cerr << ERROR_HEAD << "Parse error at line " << line_no << " name=[" << name
-                  << "] value=[" << value << "]" << std::endl;
+        processReport("conf_file_parser", Severity::ERROR)
+            << ERROR_HEAD << "Parse error at line " << line_no << " name=[" << name << "] value=["
+            << value << "]";
     }
 }
 

@@ -1,11 +1,11 @@
 #include <vorsk/param/param_map.h>
+#include <vorsk/reporter.h>
 
 #include <boost/algorithm/string/classification.hpp>
 #include <boost/algorithm/string/split.hpp>
 #include <boost/lexical_cast.hpp>
 
 #include <algorithm>
-#include <iostream>
 #include <sstream>
 
 // Where a diagnostic comes from: this unit's name and the reporting line.
@@ -60,7 +60,7 @@ template <typename T> bool ParamGeneric<T>::analyze(const std::string & value_st
         *M_value_ptr = boost::lexical_cast<T>(value_str);
         return true;
     } catch (const boost::bad_lexical_cast & e) {
-        std::cerr << e.what() << "  [" << value_str << "]" << std::endl;
+        processReport("param_map", Severity::ERROR) << e.what() << "  [" << value_str << "]";
     }
     return false;
 }
@@ -92,8 +92,9 @@ bool ParamGeneric<bool>::analyze(const std::string & value_str)
     }
     bool value = false;
     if (!parseBoolWord(value_str, &value)) {
-        std::cerr << VORSK_PARAM_MAP_HERE << " ***ERROR*** Unexpected value string: type bool. ["
-                  << value_str << "]" << std::endl;
+        processReport("param_map", Severity::ERROR)
+            << VORSK_PARAM_MAP_HERE << " ***ERROR*** Unexpected value string: type bool. ["
+            << value_str << "]";
         return false;
     }
     *M_value_ptr = (M_negate ? !value : value);
@@ -109,8 +110,9 @@ bool ParamSwitch::analyze(const std::string & value_str)
 {
     bool value = true;
     if (!value_str.empty() && !parseBoolWord(value_str, &value)) {
-        std::cerr << VORSK_PARAM_MAP_HERE << " ***ERROR*** Unexpected value string: type switch. ["
-                  << value_str << "]" << std::endl;
+        processReport("param_map", Severity::ERROR)
+            << VORSK_PARAM_MAP_HERE << " ***ERROR*** Unexpected value string: type switch. ["
+            << value_str << "]";
         return false;
     }
     *M_value_ptr = (M_negate ? !value : value);
@@ -135,7 +137,8 @@ ParamMap::Registrar & ParamMap::Registrar::create(const std::string & long_name,
     const std::string & short_name, Ptr * value_ptr, const char * description, Extra... extra)
 {
     if (!value_ptr) {
-        std::cerr << "***ERROR*** detected null pointer for the option " << long_name << std::endl;
+        processReport("param_map", Severity::ERROR)
+            << "***ERROR*** detected null pointer for the option " << long_name;
         return *this;
     }
     return M_param_map.add(
@@ -200,8 +203,9 @@ ParamMap::ParamMap(const std::string & group_name)
 ParamMap::Registrar & ParamMap::add(ParamPtr param)
 {
     if (!param) {
-        std::cerr << VORSK_PARAM_MAP_HERE << " ***ERROR*** ParamMap::add(). "
-                  << "detected null ParamPtr." << std::endl;
+        processReport("param_map", Severity::ERROR)
+            << VORSK_PARAM_MAP_HERE << " ***ERROR*** ParamMap::add(). "
+            << "detected null ParamPtr.";
         return M_registrar;
     }
 
@@ -209,31 +213,34 @@ ParamMap::Registrar & ParamMap::add(ParamPtr param)
     const std::string & short_name = param->shortName();
 
     if (long_name.empty()) {
-        std::cerr << VORSK_PARAM_MAP_HERE << " ***ERROR*** ParamMap::add(). "
-                  << "Empty parameter name! parameter was not registered." << std::endl;
+        processReport("param_map", Severity::ERROR)
+            << VORSK_PARAM_MAP_HERE << " ***ERROR*** ParamMap::add(). "
+            << "Empty parameter name! parameter was not registered.";
         return M_registrar;
     }
 
     // '=' separates a name from its value on the command line and "-" alone is a
     // positional argument, so neither can name an option.
     if (long_name.find('=') != std::string::npos || short_name.find('=') != std::string::npos) {
-        std::cerr << " ***ERROR*** "
-                  << " the option name [" << long_name << "] or [" << short_name
-                  << "] contains an illegal character '='." << std::endl;
+        processReport("param_map", Severity::ERROR)
+            << " ***ERROR*** "
+            << " the option name [" << long_name << "] or [" << short_name
+            << "] contains an illegal character '='.";
         return M_registrar;
     }
 
     if (long_name == "-" || short_name == "-") {
-        std::cerr << " ***ERROR*** "
-                  << " '-' cannot be used as the option name." << std::endl;
+        processReport("param_map", Severity::ERROR) << " ***ERROR*** "
+                                                    << " '-' cannot be used as the option name.";
         return M_registrar;
     }
 
     if (M_long_name_map.count(long_name) != 0
         || (!short_name.empty() && M_short_name_map.count(short_name) != 0)) {
-        std::cerr << " ***ERROR*** "
-                  << " the option name [" << long_name << "] or [" << short_name
-                  << "] has already been registered." << std::endl;
+        processReport("param_map", Severity::ERROR)
+            << " ***ERROR*** "
+            << " the option name [" << long_name << "] or [" << short_name
+            << "] has already been registered.";
         return M_registrar;
     }
 

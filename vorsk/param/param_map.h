@@ -224,7 +224,7 @@ public:
 
     Registrar & add() { return M_registrar; }
 
-    //! Registers a ready-made entity; a refused one is reported on stderr and dropped.
+    //! Registers a ready-made entity; a refused one is reported (an error report) and dropped.
     Registrar & add(ParamPtr param);
 
     void remove(const std::string & long_name);

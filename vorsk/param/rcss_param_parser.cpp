@@ -2,8 +2,7 @@
 
 #include <vorsk/message_cursor.h>
 #include <vorsk/param/param_map.h>
-
-#include <iostream>
+#include <vorsk/reporter.h>
 
 namespace vorsk {
 
@@ -40,8 +39,8 @@ bool RCSSParamParser::init(const char * msg)
     const std::string_view name
         = in.word("(") ? in.token(MAX_PARAM_NAME_LENGTH) : std::string_view();
     if (name.empty()) {
-        std::cerr << ERROR_HEAD << "Failed to parse parameter type name. " << in.text()
-                  << std::endl;
+        processReport("rcss_param_parser", Severity::ERROR)
+            << ERROR_HEAD << "Failed to parse parameter type name. " << in.text();
         return false;
     }
     M_param_name.assign(name);
@@ -60,23 +59,26 @@ bool RCSSParamParser::readPair(MessageCursor & in)
     in.advance();
     const std::string_view name = in.takeWhile([](const char c) { return c != ' '; });
     if (in.atEnd()) {
-        std::cerr << ERROR_HEAD << "Failed to parse parameter name. " << in.text() << std::endl;
+        processReport("rcss_param_parser", Severity::ERROR)
+            << ERROR_HEAD << "Failed to parse parameter name. " << in.text();
         return false;
     }
     // The value ends at the next ')', unless a quote comes first: then it is the quoted text.
     in.advance();
     std::string_view value = in.takeWhile([](const char c) { return c != ')' && c != '"'; });
     if (in.atEnd()) {
-        std::cerr << ERROR_HEAD << "Failed to parse parameter value for [" << name << "] in "
-                  << in.text() << std::endl;
+        processReport("rcss_param_parser", Severity::ERROR)
+            << ERROR_HEAD << "Failed to parse parameter value for [" << name << "] in "
+            << in.text();
         return false;
     }
     if (in.peek() == '"') {
         const MessageCursor open = in;
         std::string_view inside;
         if (!in.quoted(&inside)) {
-            std::cerr << ERROR_HEAD << "Failed to parse string parameter value for [" << name
-                      << "] in " << in.text() << std::endl;
+            processReport("rcss_param_parser", Severity::ERROR)
+                << ERROR_HEAD << "Failed to parse string parameter value for [" << name << "] in "
+                << in.text();
             return false;
         }
         value = in.since(open);
@@ -111,8 +113,9 @@ bool RCSSParamParser::parse(ParamMap & param_map)
     for (const StrPair & p : M_str_pairs) {
         ParamPtr param = param_map.findLongName(p.first);
         if (!param || !param->analyze(p.second)) {
-            std::cerr << ERROR_HEAD << "unknown parameter name or invalid value. name=[" << p.first
-                      << "] value=[" << p.second << "]" << std::endl;
+            processReport("rcss_param_parser", Severity::ERROR)
+                << ERROR_HEAD << "unknown parameter name or invalid value. name=[" << p.first
+                << "] value=[" << p.second << "]";
         }
     }
     return true;
