@@ -41,8 +41,8 @@ class TeamGraphic;
   The agent owns its world model, sensors, debug client and command bookkeeping; it does
   not own the BasicClient given to init(). References it hands out (world(), the sensors,
   config()) stay valid while the agent lives; what they show changes with each message.
-  Not thread-safe. The process-wide debug log stamps its lines with this agent's clock
-  until the agent is destroyed.
+  Not thread-safe. With debugging on, the process-wide debug log stamps its lines with
+  this agent's clock until the agent is destroyed.
 */
 class CoachAgent : public SoccerAgent {
 public:
@@ -88,8 +88,9 @@ public:
     const TeamGraphicOKSet & teamGraphicOKSet() const { return M_team_graphic_ok_set; }
 
     // ---- commands; each returns whether the text left the process ----------------
-    // False when nothing was sent: a bad argument or a limit (reported through reporter()),
-    // a text the server refused before in the same situation, or a socket fault.
+    // False when nothing was sent: a bad argument or a spent limit (reported through
+    // reporter(), but for the logo's budget), a text the server refused before in the same
+    // situation (reported once), or a socket fault (reported to processReporter()).
     bool doCheckBall();
     bool doLook();
     bool doTeamNames();

@@ -45,7 +45,7 @@ class GlobalVisualSensor;
   Lifetimes: the references it returns stay valid while the model lives. A player pointer
   always points into the model, but after the next global view its record may hold another
   player (the one it showed went out of view): keep pointers within one decision only.
-  Bad arguments are reported through its reporter and leave the model unchanged, unless a
+  Bad arguments leave the model unchanged and are reported through its reporter, unless a
   method says otherwise. Not thread-safe.
 */
 class GlobalWorldModel {
@@ -201,7 +201,10 @@ public:
     //! Their player with that number, or null.
     const GlobalPlayerObject * opponent(int unum) const;
 
-    //! Whether the server told that player's type (a change it announced or confirmed).
+    /*!
+      Whether the server told that player's type (a change it announced or confirmed);
+      false, unreported, for bad arguments.
+    */
     bool playerTypeConfirmed(SideID side, int unum) const;
     //! Whether the first kick-off has been announced.
     bool kickedOff() const { return M_kicked_off; }
