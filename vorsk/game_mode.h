@@ -74,7 +74,8 @@ public:
     GameMode(Type type, SideID side, const GameTime & time);
 
     /*!
-      Applies a referee play-mode string heard at `current`.
+      Applies a referee play-mode string heard at `current`; the string is read during the
+      call only, and a goal string also takes the score it names.
       \return false, with nothing changed, when the string is not a play mode.
     */
     bool update(std::string_view mode_str, const GameTime & current);

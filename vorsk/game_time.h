@@ -10,7 +10,8 @@ namespace vorsk {
 
 /*!
   The server's cycle and the number of cycles spent while its clock stood still
-  at that cycle (before kick-off, after a goal, after some fouls).
+  at that cycle (before kick-off, after a goal, after some fouls). The add... methods
+  do not guard against overflow: callers keep the counts below the int64 limit.
 */
 class GameTime {
 private:

@@ -24,7 +24,10 @@ namespace vorsk {
   characters a formatted scan skips, and where a reader skips white space before its item,
   any run of it (or none) will do. Numbers too large for their type are saturated, never
   wrapped around. A reader that fails has consumed at most the white space before its
-  item; callers give up the message then.
+  item, and leaves its output arguments as they were; callers give up the message then.
+
+  The cursor copies nothing: the text must outlive it and every view it returns (text(),
+  rest(), since(), token(), until(), takeWhile(), quoted()). Reports nothing.
 */
 class MessageCursor {
 public:
@@ -43,7 +46,7 @@ private:
     const char * M_end;
 
 public:
-    //! At the start of text; a C string converts, its terminator ending the message.
+    //! At the start of text; a C string (never null) converts, its terminator ending the message.
     explicit MessageCursor(const std::string_view text)
         : M_begin(text.data())
         , M_pos(text.data())

@@ -1,4 +1,4 @@
-// The library's identity, printed at start-up.
+// The library's identity, printed at start-up. Both texts are static: never freed.
 #ifndef VORSK_VERSION_H
 #define VORSK_VERSION_H
 

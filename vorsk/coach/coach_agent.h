@@ -37,6 +37,12 @@ class TeamGraphic;
   Once warmed up, a cycle (receive, route, analyse the global view and hearing, decide,
   answer "(done)") allocates nothing while logging is off: commands are rendered into one
   reused buffer.
+
+  The agent owns its world model, sensors, debug client and command bookkeeping; it does
+  not own the BasicClient given to init(). References it hands out (world(), the sensors,
+  config()) stay valid while the agent lives; what they show changes with each message.
+  Not thread-safe. With debugging on, the process-wide debug log stamps its lines with
+  this agent's clock until the agent is destroyed.
 */
 class CoachAgent : public SoccerAgent {
 public:
@@ -59,7 +65,10 @@ public:
     CoachAgent();
     ~CoachAgent() override;
 
-    //! Says goodbye while the server is alive and reports the "finished" line.
+    /*!
+      Says goodbye while the server is alive (online, that ends the connection's life) and
+      reports the "finished" line. handleExit() calls it; a second call only reports again.
+    */
     void finalize();
 
     /*!
@@ -79,11 +88,14 @@ public:
     const TeamGraphicOKSet & teamGraphicOKSet() const { return M_team_graphic_ok_set; }
 
     // ---- commands; each returns whether the text left the process ----------------
+    // False when nothing was sent: a bad argument or a spent limit (reported through
+    // reporter(), but for the logo's budget), a text the server refused before in the same
+    // situation (reported once), or a socket fault (reported to processReporter()).
     bool doCheckBall();
     bool doLook();
     bool doTeamNames();
     bool doEye(const bool on);
-    //! One substitution; a bad number or type is reported and nothing is sent.
+    //! One substitution; a number outside 1..11 or an unknown type is reported, not sent.
     bool doChangePlayerType(const int unum, const int type);
     //! One command per pair, in order; the result of the last (false when empty).
     bool doChangePlayerTypes(const PlayerTypePairs & types);
@@ -94,11 +106,15 @@ public:
       refused here with one line, and not counted against the budget.
     */
     bool doSayFreeform(const std::string & msg);
-    //! One 8x8 tile of the logo, at most config().maxTeamGraphicPerCycle() per game time.
+    /*!
+      One 8x8 tile of the logo, at most config().maxTeamGraphicPerCycle() per game time;
+      team_graphic is read during the call only. A tile it lacks is reported and false.
+      Every call counts against that budget, whether it sends or not.
+    */
     bool doTeamGraphic(const int x, const int y, const TeamGraphic & team_graphic);
 
     // ---- the server's answers ------------------------------------------------------
-    //! Whether a command with exactly this text waits for the server's answer.
+    //! Whether a command with exactly this text ("(eye on)") waits for the server's answer.
     bool isWaitingForAnswer(const std::string & command) const;
     //! Whether a substitution of our player unum waits for the server's answer.
     bool isSubstitutionWaiting(int unum) const;
@@ -115,7 +131,7 @@ protected:
     //! The policy's decision; called at most once per game time.
     virtual void actionImpl() = 0;
 
-    //! Called after the server parameters were stored.
+    //! Called after the server parameters were stored (ServerParam::i() holds them).
     virtual void handleServerParam() { }
     //! Called after the player parameters were stored.
     virtual void handlePlayerParam() { }
@@ -130,15 +146,21 @@ protected:
       used up, the free-form messages used up. A command the server refused is not sent
       again unchanged before the play mode changes (for free-form text in play on: before
       the next send window); the do... operations then return false.
+      reply views the agent's buffers (see CommandReply): a command sent from here while
+      CommandTracker::CAPACITY commands wait gives one up and overwrites it, so read it first.
     */
     virtual void handleReply(const CommandReply & reply) { (void)reply; }
 
-    //! Registers a decoder of our players' say items with the audio sensor.
+    /*!
+      Registers a decoder of our players' say items with the audio sensor, which shares its
+      ownership. A null parser or a header taken already is reported and false.
+    */
     bool addSayMessageParser(std::shared_ptr<SayMessageParser> parser);
+    //! Drops the decoder of header; false, with a warning, when none is registered.
     bool removeSayMessageParser(const char header);
 
 private:
-    //! Routes one server message to its analysis by its leading keyword.
+    //! Routes one NUL-terminated server message, read during the call, by its leading keyword.
     void parse(const char * msg);
     //! One decision: the policy at most once per game time, "(done)" for every "(think)".
     void action();

@@ -42,8 +42,9 @@ struct HearMessage {
 /*!
   Keeps the say messages of the coach's own team heard at the latest hearing time and
   splits each into its items, which the registered say-item parsers decode into the audio
-  memory they share. The other team's messages are dropped; malformed ones are reported on
-  the error stream and dropped.
+  memory they share. The other team's messages are dropped; malformed ones are reported
+  (as errors, through its reporter) and dropped. Messages are read during the call only.
+  Not thread-safe.
 
   Hearing the same kind of messages cycle after cycle allocates nothing: the message list
   and the text buffers of earlier cycles are reused.
@@ -80,21 +81,28 @@ public:
     //! Where faults are reported; not owned, must outlive the sensor; null: processReporter().
     void setReporter(Reporter * reporter) { M_reporter.set(reporter); }
 
-    //! Registers under parser->header(); a null parser or a taken header is refused (false).
+    /*!
+      Registers under parser->header(), sharing its ownership; a null parser or a taken
+      header is reported and refused (false).
+    */
     bool addParser(std::shared_ptr<SayMessageParser> parser);
     //! Unregisters the parser of header; false, with a warning, when there is none.
     bool removeParser(char header);
 
     const ParserMap & parsers() const { return M_say_message_parsers; }
 
-    //! One whole player hear message, e.g. (hear 12 (p "Team" 4) "s_").
+    /*!
+      One whole NUL-terminated player hear message, e.g. (hear 12 (p "Team" 4) "s_"). The
+      first message of a new time replaces the list of the last one.
+    */
     void parsePlayerMessage(const char * msg, const GameTime & current);
     //! The same for a hear message whose keyword and time `in` has read already.
     void parsePlayerMessage(MessageCursor & in, const GameTime & current);
-    //! One whole trainer hear message; keeps its text.
+    //! One whole NUL-terminated trainer hear message; keeps its text (copied).
     void parseTrainerMessage(const char * msg, const GameTime & current);
 
     const GameTime & teammateMessageTime() const { return M_teammate_message_time; }
+    //! The messages heard at teammateMessageTime(); elements may move at the next parse.
     const std::vector<HearMessage> & teammateMessages() const { return M_teammate_messages; }
     const GameTime & trainerMessageTime() const { return M_trainer_message_time; }
     const std::string & trainerMessage() const { return M_trainer_message; }

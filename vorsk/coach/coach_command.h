@@ -14,7 +14,8 @@ namespace vorsk {
 /*!
   One command of the coach protocol. A command knows its kind, its keyword and how to
   write its exact wire text. A command whose checks fail writes nothing, so the sender
-  finds an empty text and sends nothing.
+  finds an empty text and sends nothing; the checks report to processReporter(). Texts are
+  written as given: nothing is quoted or escaped, so callers pass only what the server takes.
 */
 class CoachCommand {
 public:
@@ -112,7 +113,10 @@ public:
     std::string name() const override { return "eye"; }
 };
 
-//! Substitutes one player. An unknown type renders nothing.
+/*!
+  Substitutes one player. A type not below player_types (as the player parameters say when
+  it is written) is reported and renders nothing; the uniform number is not checked here.
+*/
 class CoachChangePlayerTypeCommand : public CoachCommand {
 private:
     int M_unum;
@@ -145,7 +149,11 @@ public:
     CoachChangePlayerTypesCommand(const int unum, const int type);
     explicit CoachChangePlayerTypesCommand(const std::vector<PlayerTypePair> & types);
 
-    //! Adds or overwrites one pair; illegal numbers and types are reported and dropped.
+    /*!
+      Adds or overwrites one pair; illegal numbers and types are reported and dropped. When
+      written, pairs whose type is no longer legal are left out; with none left it is
+      reported and writes nothing.
+    */
     void add(const int unum, const int type);
 
     const std::vector<PlayerTypePair> & types() const { return M_types; }
@@ -199,7 +207,10 @@ public:
     std::string name() const override { return "say"; }
 };
 
-//! One 8x8 tile of the team logo: at most 8 lines of at most 8 characters.
+/*!
+  One 8x8 tile of the team logo: at most 8 lines of at most 8 characters. The lines are
+  copied; more lines, or longer ones, are reported and cut to those limits.
+*/
 class CoachTeamGraphicCommand : public CoachCommand {
 public:
     static constexpr std::size_t MAX_LINES = 8;

@@ -85,9 +85,12 @@ public:
 
     CoachConfig();
 
-    //! Registers every setting as an option of param_map; values change only when parsed.
+    /*!
+      Registers every setting as an option of param_map; values change only when parsed.
+      The map points into this config, which must outlive it.
+    */
     void createParamMap(ParamMap & param_map);
-    //! Registers the settings of the "Analysis options" group into param_map.
+    //! Registers the settings of the "Analysis options" group into param_map (the same holds).
     void createAnalysisParamMap(ParamMap & param_map);
 
     // clang-format off

@@ -30,7 +30,8 @@ namespace vorsk {
   It also remembers the last refusals with the situation in which they came, so that a
   command the server refused is not sent again unchanged in the same situation.
 
-  Once constructed it allocates nothing for commands up to MAX_TEXT characters.
+  Once constructed it allocates nothing for commands up to MAX_TEXT characters. Every text
+  it is given is read during the call only (what it keeps, it copies). Not thread-safe.
 */
 class CommandTracker {
 public:
@@ -133,7 +134,10 @@ public:
     */
     bool expireOne(const Moment & now);
 
-    //! The outcome of the last DELIVER or expireOne; valid until the tracker is used again.
+    /*!
+      The outcome of the last DELIVER or expireOne. It and the texts it views are
+      overwritten by the next sent, answer or expireOne that delivers: copy what you keep.
+    */
     const CommandReply & reply() const { return M_reply; }
 
     //! Remembers a refusal with the situation in which it came.
@@ -141,7 +145,8 @@ public:
 
     /*!
       The reason of the refusal of this very text in this same situation, or empty. The
-      first time a given refusal stops a command, `first` is set, for a single report.
+      first time a given refusal stops a command, `first` (not null) is set, for a single
+      report. The reason views the tracker's record, which a later rememberRefusal may reuse.
     */
     std::string_view refusedBefore(
         std::string_view text, const Situation & situation, bool * first);

@@ -65,6 +65,10 @@ public:
     int unum() const { return M_unum; }
     bool goalie() const { return M_goalie; }
     int type() const { return M_type; }
+    /*!
+      The record of type() in PlayerTypeSet::i(), or null when the set does not hold it;
+      valid until the set is cleared (types added later do not move it).
+    */
     const PlayerType * playerTypePtr() const { return M_player_type; }
     const Vector2D & pos() const { return M_pos; }
     const Vector2D & vel() const { return M_vel; }

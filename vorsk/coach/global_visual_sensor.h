@@ -19,6 +19,7 @@ namespace vorsk {
   Parser and store of the last global view ("(see_global ..." or the "(ok look ..." reply).
   The records of the last message stay valid until the next parse. Room for a full field of
   players is reserved once, so that parsing allocates nothing after the team names are known.
+  The message is read during parse only; nothing views it afterwards. Not thread-safe.
 */
 class GlobalVisualSensor {
 public:
@@ -52,7 +53,8 @@ public:
       keywords without flags before that. Sides follow the order in which the two team names
       first appear in the message. A malformed message is reported in one error report; the players
       read before the fault are kept, and a ball that could not be read keeps its previous value.
-      Nothing past the end of the text (or a NUL) is ever read.
+      Nothing past the end of the text (or a NUL) is ever read. time() becomes current even
+      when the message is malformed.
     */
     void parse(std::string_view msg, int version, const GameTime & current);
     //! The same for a message whose keyword and time `in` has read already.

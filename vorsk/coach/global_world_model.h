@@ -41,6 +41,12 @@ class GlobalVisualSensor;
   recovery, card) persist. The records live in fixed slots and are never copied or moved
   while kept: a global view only reorders pointers, so that a cycle's update allocates
   nothing.
+
+  Lifetimes: the references it returns stay valid while the model lives. A player pointer
+  always points into the model, but after the next global view its record may hold another
+  player (the one it showed went out of view): keep pointers within one decision only.
+  Bad arguments leave the model unchanged and are reported through its reporter, unless a
+  method says otherwise. Not thread-safe.
 */
 class GlobalWorldModel {
 public:
@@ -109,6 +115,7 @@ public:
     // ---- set-up --------------------------------------------------------------------
     //! The coach's side and protocol version, from the server's init reply.
     void init(SideID side, int client_version);
+    //! The memory our players' heard recovery is read from; shared; null: none is read.
     void setAudioMemory(std::shared_ptr<AudioMemory> memory);
     /*!
       Where this model and its type analyzer report; not owned, must outlive them or be
@@ -119,6 +126,7 @@ public:
     void setServerParam();
     //! After the player parameters: the types our players may use.
     void setPlayerParam();
+    //! An empty name is reported but stored; a side other than LEFT or RIGHT is reported.
     void setTeamName(SideID side, const std::string & name);
     void setTrainingTime(const GameTime & time) { M_training_time = time; }
     //! The opponent type analyzer's precise mode (off by default).
@@ -127,12 +135,17 @@ public:
     // ---- updates -------------------------------------------------------------------
     //! On every play-mode announcement.
     void updateGameMode(const GameMode & mode, const GameTime & current);
-    //! After every global view the sensor has parsed.
+    /*!
+      After every global view the sensor has parsed; the sensor is read during the call
+      only. A time that does not follow the last view is reported and applied anyway; the
+      same time again changes nothing but the current time.
+    */
     void updateAfterSeeGlobal(const GlobalVisualSensor & sensor, const GameTime & current);
     //! Before each decision: the time, and our players' recovery heard this cycle.
     void updateJustBeforeDecision(const GameTime & current);
     //! A substitution announced by the server; -1 for an opponent whose new type is not told.
     void setPlayerType(SideID side, int unum, int type);
+    //! A number outside 1..11 or a side other than LEFT or RIGHT is reported.
     void setYellowCard(SideID side, int unum);
     void setRedCard(SideID side, int unum);
     void incFreeformSendCount() { ++M_freeform_send_count; }
@@ -188,7 +201,10 @@ public:
     //! Their player with that number, or null.
     const GlobalPlayerObject * opponent(int unum) const;
 
-    //! Whether the server told that player's type (a change it announced or confirmed).
+    /*!
+      Whether the server told that player's type (a change it announced or confirmed);
+      false, unreported, for bad arguments.
+    */
     bool playerTypeConfirmed(SideID side, int unum) const;
     //! Whether the first kick-off has been announced.
     bool kickedOff() const { return M_kicked_off; }
@@ -198,7 +214,11 @@ public:
     int ourPlayerTypeId(const int unum) const { return playerTypeId(ourSide(), unum); }
     int theirPlayerTypeId(const int unum) const { return playerTypeId(theirSide(), unum); }
 
-    //! Per type id, how many of the team's players use it.
+    /*!
+      Per type id, how many of the team's players use it (one entry per type once the player
+      parameters are known). NEUTRAL gives the right-hand team's. The vector's elements may
+      move when the counts are redone: index it again rather than keep pointers into it.
+    */
     const std::vector<int> & playerTypeUsedCount(SideID side) const;
     const std::vector<int> & ourPlayerTypeUsedCount() const
     {
@@ -240,14 +260,17 @@ public:
       -1 outside play on.
     */
     std::int64_t freeformPeriod() const;
-    //! Whether our player unum may be changed to type now; refusals are reported.
+    /*!
+      Whether our player unum may be changed to type now; refusals are reported. True,
+      without any check, while our side is unknown.
+    */
     bool canSubstitute(int unum, int type) const;
 
     const PlayerTypeAnalyzer & playerTypeAnalyzer() const { return M_player_type_analyzer; }
 
     //! Whether some player is closer to the ball than its type's kickable area.
     bool existKickablePlayer() const;
-    //! The player nearest to point (within a large bound), or null.
+    //! The player nearest to point (within a large bound), or null; see the class on lifetimes.
     const GlobalPlayerObject * getPlayerNearestTo(const Vector2D & point) const;
 
     std::ostream & print(std::ostream & os) const;

@@ -131,10 +131,14 @@ public:
     PlayerTypeAnalyzer(const PlayerTypeAnalyzer &) = delete;
     PlayerTypeAnalyzer & operator=(const PlayerTypeAnalyzer &) = delete;
 
-    //! Once per new world-model time, after the world model took in a global view.
+    /*!
+      Once per new world-model time, after the world model took in a global view; the
+      picture and what it views are read during the call only. The same time again is
+      ignored. The analysis reads ServerParam::i() and PlayerTypeSet::i().
+    */
     void update(const Picture & now);
 
-    //! The opponent was substituted: its type is unknown and its analysis starts.
+    //! The opponent was substituted: its type is unknown and its analysis starts (bad: reported).
     void reset(int unum);
 
     //! The opponent's estimated type; -1 while undetermined or for a bad number (reported).
@@ -160,7 +164,10 @@ public:
     */
     void setTypeLimitsKnown(const bool known) { M_type_limits_known = known; }
 
-    //! What is known about that opponent / teammate; null for a number outside 1..11.
+    /*!
+      What is known about that opponent / teammate; null for a number outside 1..11. The
+      pointer stays valid while the analyzer lives; its contents change at each update().
+    */
     const Data * opponentData(int unum) const;
     const Data * teammateData(int unum) const;
     //! Per type id, how many opponents were determined to use it.

@@ -26,7 +26,9 @@ class PlayerType;
   costs in stamina (takeFastest).
 
   A planner keeps its lists between calls, so that planning allocates nothing once its
-  lists have grown to the size the server's parameters need.
+  lists have grown to the size the server's parameters need. The lists it returns are its
+  own, valid while it lives and changed by the next fill or take; their pointers stay valid
+  until PlayerTypeSet::instance() is cleared. A list must hold no null pointer.
 */
 class SubstitutionPlanner {
 public:
@@ -95,7 +97,8 @@ public:
       candidates in fasterThan order while the real top speed stays within SPEED_WINDOW of
       the entry selected so far, it takes the one reaching its top speed in the fewest
       cycles, and among those the one spending the least stamina at that speed; the earliest
-      wins remaining ties. The order is a stable sort in n log n.
+      wins remaining ties. The order is a stable sort in n log n. The taken entry is
+      removed and the rest are left in that order.
     */
     int takeFastest() { return takeFastest(M_candidates, M_scratch); }
     static int takeFastest(TypeList & candidates, TypeList & scratch);

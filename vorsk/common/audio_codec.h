@@ -19,6 +19,11 @@ namespace vorsk {
   the exact inverses of the decoders.
 
   One process-wide instance, reached through i(). Never changed after construction.
+
+  A decoder given a text of the wrong length or with a character outside the alphabet
+  fails (false, ERROR_VALUE or Vector2D::INVALIDATED; a foreign character is reported to
+  processReporter()) and leaves its outputs untouched; a null output pointer is skipped,
+  except where both position and velocity are asked for (then false).
 */
 class AudioCodec {
 public:

@@ -19,7 +19,10 @@ namespace vorsk {
   a store at the same time adds to it. The say-item parsers write here; the world model
   reads (e.g. the heard recovery rates of the current cycle).
 
-  The setters are virtual so that a team can keep more than this memory does.
+  The setters are virtual so that a team can keep more than this memory does. They copy
+  what they are given and check nothing: the parsers have checked it. The lists returned
+  live as long as the memory; their elements may move at the next store of their kind.
+  Not thread-safe.
 */
 class AudioMemory {
 public:

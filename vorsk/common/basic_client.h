@@ -23,7 +23,8 @@ class GZDecompressor;
   in the offline client log); offline it replays such a log line by line.
 
   Receiving allocates nothing in steady state: the datagram buffer is fixed and both
-  message strings are reserved at construction.
+  message strings are reserved at construction. Faults are reported to processReporter().
+  Not thread-safe, except for the stop flag.
 */
 class BasicClient {
 public:
@@ -63,17 +64,30 @@ public:
     BasicClient(const BasicClient &) = delete;
     BasicClient & operator=(const BasicClient &) = delete;
 
-    //! Runs the agent until it stops, then calls its handleExit once (unless stopped by a signal).
+    /*!
+      Runs the agent on the calling thread until it stops, then calls its handleExit once
+      (unless stopped by a signal). The agent is not owned; null returns at once.
+    */
     void run(SoccerAgent * agent);
 
-    //! Opens the UDP connection (offline: drops the socket and succeeds).
+    /*!
+      Opens the UDP connection (offline: drops the socket and succeeds). hostname is read
+      during the call only. On failure it reports, marks the server not alive and is false.
+    */
     bool connectTo(const char * hostname, const int port, const long & interval_msec);
 
-    //! Sends the text with its NUL, deflated while compression is on; bytes sent, 0 or -1.
+    /*!
+      Sends the NUL-terminated text with its NUL, deflated while compression is on; msg is
+      read during the call only. Returns the bytes sent; 0 when there is no socket, msg is
+      null or deflating failed; -1 (reported) when the socket fails. Offline: 1, nothing sent.
+    */
     int sendMessage(const char * msg);
 
     /*!
-      Takes the next message into message(); bytes received, 0 when none, -1 on error.
+      Takes the next message into message(); bytes received, 0 when none, -1 on error
+      (reported). A datagram longer than MAX_MESG is cut there; a plain one ends at its
+      first NUL. Offline: the next non-empty line of the log; at its end the server is
+      marked not alive and 0 returned.
       A datagram that does not begin with "(" and inflates as a zlib stream is taken as
       deflated whether or not compression was switched on here: the server deflates from
       the moment it handles a compression request, and its answer to the request may be
@@ -91,15 +105,21 @@ public:
     */
     void lockPeer();
 
-    //! The wait time-out of the loop, at least 10 ms; takes effect at the next wait.
+    //! The wait time-out of the loop; takes effect at the next wait. Below 10 ms: reported, kept.
     void setIntervalMSec(const long & interval_msec);
 
     void setServerAlive(const bool alive) { M_server_alive = alive; }
 
-    //! 0 switches compression off, 1..9 on with fresh zlib streams; returns the previous level.
+    /*!
+      0 switches compression off, 1..9 on with fresh zlib streams; returns the previous
+      level. Another level is reported and changes nothing (it returns the current level).
+    */
     int setCompressionLevel(const int level);
 
-    //! Online: records into filepath; offline: replays filepath.
+    /*!
+      Online: records into filepath, truncating it; offline: replays filepath, closing the
+      one replayed before. False, with no report, when the file cannot be opened.
+    */
     bool openOfflineLog(const std::string & filepath);
 
     /*!
@@ -112,7 +132,8 @@ public:
     /*!
       A flag set asynchronously (by a signal handler) to stop the loop. The loop checks it
       before every wait and replay step and then returns without calling handleExit, so the
-      owner of the flag can finish the agent itself.
+      owner of the flag can finish the agent itself. The flag is not owned and must outlive
+      the run; null: no flag.
     */
     void setStopFlag(const volatile std::sig_atomic_t * flag) { M_stop_flag = flag; }
     bool stopRequested() const { return M_stop_flag && *M_stop_flag != 0; }
@@ -125,7 +146,7 @@ public:
     bool hasCompressor() const { return M_compressor != nullptr; }
     bool hasDecompressor() const { return M_decompressor != nullptr; }
 
-    //! The text of the last message received or replayed.
+    //! The text of the last message received or replayed; overwritten by the next recvMessage.
     const std::string & message() const { return M_decompression_message; }
 
 private:

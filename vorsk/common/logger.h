@@ -26,6 +26,11 @@ class Triangle2D;
   Drawing colours come in two forms: a name the viewer understands (may be
   null) or red, green and blue components in 0..255. Closed shapes are drawn
   filled when fill is true (upper-case shape letter in the line).
+
+  Texts given (formats, messages, colour names) are read during the call only;
+  a null text writes an empty one. Write errors are not reported. Not
+  thread-safe: the pending lines and the format buffer are shared by every
+  Logger in the process, so a program uses the one dlog.
 */
 class Logger {
 public:
@@ -108,7 +113,10 @@ public:
     //! Detaches time if it is the attached clock (otherwise nothing changes); flags are kept.
     void detachClock(const GameTime * time);
 
-    //! Opens (truncates) the file, first closing one already open; test the result with isOpen().
+    /*!
+      Opens (truncates) the file, first flushing and closing one already open; false, with
+      no report, when it cannot be opened (then nothing is logged).
+    */
     bool open(const std::string & filepath);
     bool isOpen() const { return M_fout != nullptr; }
 

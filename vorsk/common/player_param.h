@@ -13,7 +13,8 @@ class ParamMap;
 
 /*!
   Process-wide set of player parameters, written through instance() while the server's
-  player_param message is applied and read through i() everywhere else.
+  player_param message is applied and read through i() everywhere else. References to it
+  stay valid for the whole process. Not thread-safe.
 */
 class PlayerParam {
 public:
@@ -100,11 +101,14 @@ public:
     static const PlayerParam & i() { return instance(); }
 
     /*!
-      Applies one player_param message: named pairs from protocol 8 on, before that a
-      fixed list of 19 values. False when some part could not be read; whatever was read
-      is kept. A pt_max above MAX_PT_MAX or a player_types above MAX_PLAYER_TYPES is
-      lowered to that bound, with one line on the standard error stream for each, since
-      lists are sized by them.
+      Applies one player_param message (NUL-terminated, read during the call only): named
+      pairs from protocol 8 on, before that a fixed list of 19 values. Failure shows as for
+      ServerParam::parse: a named message that cannot be split is applied not at all
+      (false), while unknown names and bad values are reported and skipped (still true); the
+      positional form is false at its first unreadable value, the ones before it kept. A
+      pt_max above MAX_PT_MAX or a player_types above MAX_PLAYER_TYPES is lowered to that
+      bound, with one error report to processReporter() for each, since lists are sized by
+      them.
     */
     bool parse(const char * msg, const double & version);
 

@@ -55,8 +55,10 @@ public:
 
     /*!
       A type read from a player_type message: the named form from protocol 8 on, the
-      positional form before. What cannot be read is reported and keeps the default; the
-      id stays -1 when the head of the message cannot be read.
+      positional form before. msg (NUL-terminated, null taken as empty) is read during the
+      call only. From the first value that cannot be read on, the defaults stay (the named
+      form reports it to processReporter(), the positional one stops quietly); the id stays
+      -1 when the head of the message cannot be read.
     */
     PlayerType(const char * msg, const double & version);
 
@@ -136,6 +138,8 @@ private:
   The process-wide set of player types, by id. It starts with the default type under id
   0; every type message adds one. Once all types arrived, the dummy type (assumed for a
   player whose type is unknown) becomes the fastest of them.
+  Types are stored in a map: pointers and references to them stay valid until clear().
+  Reads ServerParam::i() and PlayerParam::i(). Not thread-safe.
 */
 class PlayerTypeSet {
 public:
@@ -157,15 +161,20 @@ public:
     static PlayerTypeSet & instance();
     static const PlayerTypeSet & i() { return instance(); }
 
-    //! Rebuilds the default type from the current server parameters (after each of their messages).
+    /*!
+      Makes the dummy type the default type of the current server parameters (after each of
+      their messages). The default type stored under id 0 is not replaced: it keeps the
+      server parameters of when the set was built or last cleared.
+    */
     void resetDefaultType();
 
     //! Forgets every type received: only the default type is left (a new server, or a test).
     void clear();
 
     /*!
-      Adds a type under its id. A type whose id is taken, whose id could not be read, or
-      that comes after the announced number of types is dropped.
+      Adds a copy of type under its id. A type whose id is taken (id 0 always is), whose
+      id could not be read, or that comes after the announced number of types is dropped;
+      only the last is reported.
     */
     void insert(const PlayerType & type);
 

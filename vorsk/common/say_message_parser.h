@@ -18,7 +18,8 @@ class AudioMemory;
 
   parse() returns 0 when msg does not begin with this parser's header, the item's length
   (header included) on success, and -1 when the item is cut short or cannot be decoded;
-  nothing is stored then. Only the item's own characters are read, however long msg is.
+  nothing is stored then, and the fault goes to processReporter() or the debug log. Only
+  the item's own characters are read, however long msg is, and only during the call.
 */
 class SayMessageParser {
 protected:
@@ -44,7 +45,7 @@ public:
 /*!
   The base of the item parsers: the header and length of the kind, and the audio memory every
   parser writes into, shared with whoever reads it (the world model). The memory given to a
-  constructor must not be null.
+  constructor must not be null: it is not checked, and parse() would dereference it.
 */
 template <char HEADER, int LENGTH> class SayItemParser : public SayMessageParser {
 protected:

@@ -15,7 +15,8 @@ class ParamMap;
   Process-wide set of server parameters. Every value is the server's default until the
   server's parameter message is applied through instance().parse(); everything else reads
   through i(). The values describing the default player type are read through accessors
-  with the prefix "default".
+  with the prefix "default". References to it stay valid for the whole process. Not
+  thread-safe: apply a message while nobody else reads.
 */
 class ServerParam {
 public:
@@ -269,10 +270,12 @@ public:
     static const ServerParam & i() { return instance(); }
 
     /*!
-      Applies one server_param message. From protocol 8 on the message names its
-      parameters; before that it is a fixed list of values. Returns false when some part
-      could not be read; whatever was read is kept, and the derived values are recomputed
-      in either case.
+      Applies one server_param message (NUL-terminated, read during the call only). From
+      protocol 8 on the message names its parameters: one that cannot be split into pairs
+      is applied not at all (false); unknown names and bad values are reported one by one
+      and skipped while the rest is applied (true). Before protocol 8 it is a fixed list of
+      values: false at the first unreadable one, the values before it kept. The derived
+      values are recomputed in every case; faults go to processReporter().
     */
     bool parse(const char * msg, const double & version);
 

@@ -11,7 +11,8 @@ class CmdLineParser;
 
 /*!
   An agent reacts to the client's events: start, each arrival, each time-out of the wait,
-  the end. BasicClient drives it; nothing else calls the handlers.
+  the end. BasicClient drives it; nothing else calls the handlers. Not thread-safe: the
+  handlers run on the thread that called BasicClient::run.
 */
 class SoccerAgent {
     friend class BasicClient;
@@ -29,7 +30,12 @@ public:
     SoccerAgent(const SoccerAgent &) = delete;
     SoccerAgent & operator=(const SoccerAgent &) = delete;
 
-    //! Prepares the agent from the command line; false means the process must stop.
+    /*!
+      Prepares the agent from the command line; false means the process must stop: the
+      client is null, or initImpl refused (help was printed, a setting is unusable), after
+      which the client is marked not alive. The client is kept, not owned: it must outlive
+      the agent's use of it. argv is read during the call only.
+    */
     bool init(BasicClient * client, const int argc, const char * const * argv);
 
     /*!

@@ -18,6 +18,10 @@ namespace vorsk {
   An XPM image (one character per pixel) read from a file or from an array compiled into
   the program, checked against the server's size limits and cut into tiles. Each tile lists
   only the colours it uses, so each tile message stays as short as possible.
+  Input is copied; nothing given is viewed after the call. A failed read or build reports
+  to processReporter() (unless said otherwise) and leaves the image as it was. Tiles are
+  shared: a tile stays alive while a Ptr to it is held, and in the image until clear() or
+  the next successful build.
 */
 class TeamGraphic {
 public:
@@ -77,12 +81,13 @@ public:
     const std::vector<ColorPtr> & colors() const { return M_colors; }
     const Map & tiles() const { return M_tiles; }
 
-    //! Reads an XPM file (text outside double quotes is ignored) and builds the tiles.
+    //! Reads an XPM file (text outside double quotes is ignored) and builds the tiles anew.
     bool readXpmFile(const std::string & path);
 
     /*!
       Builds the tiles from an XPM image given as `size` strings: header, colour lines, pixel
-      rows. A null entry or one beyond `size` counts as missing.
+      rows. A null entry or one beyond `size` counts as missing. A null or empty image is
+      false without a report.
     */
     bool createXpmTiles(const char * const * xpm_data, std::size_t size);
 
@@ -94,7 +99,11 @@ public:
         return createXpmTiles(static_cast<const char * const *>(xpm_data), N);
     }
 
-    //! Adds one tile given as the server's team-graphic message for one side.
+    /*!
+      Adds one tile given as the server's team-graphic message for one side. A malformed
+      message is false, reported only for a tile index out of range; a tile already at that
+      index stays (true, the new one is dropped).
+    */
     bool parse(std::string_view text);
 
     //! Whether the image has colours and a complete grid of tiles.

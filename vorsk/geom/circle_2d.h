@@ -16,7 +16,8 @@ namespace vorsk {
 
 /*!
   The intersection operations return how many points they found (0 to 2) and
-  write them to the non-null outputs; a tangent counts once.
+  write them to the non-null outputs; a tangent counts once. Outputs beyond the
+  count are left as they were.
 */
 class Circle2D : public Region2D {
 public:

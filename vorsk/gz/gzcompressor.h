@@ -14,6 +14,9 @@ struct GZDecompressorImpl;
   Deflates one message into one datagram: a zlib header, the data, a sync-flush marker,
   no end block and no checksum, so the peer can inflate each datagram on its own. The
   output buffer and the stream are reused, so steady traffic allocates nothing.
+  The source is read during the call only; a negative size, or a null buffer with a
+  positive size, gives Z_STREAM_ERROR and an empty dest. Nothing is reported. Not
+  thread-safe.
 */
 class GZCompressor {
 private:
@@ -48,7 +51,11 @@ public:
     GZDecompressor(const GZDecompressor &) = delete;
     GZDecompressor & operator=(const GZDecompressor &) = delete;
 
-    //! Replaces dest with the inflated bytes; returns the last zlib status.
+    /*!
+      Replaces dest with the inflated bytes; returns the last zlib status. On a data fault
+      dest holds what was inflated before it (empty when memory ran out). The output is not
+      bounded: the buffer grows to what the datagram inflates to and keeps that size.
+    */
     int decompress(const char * src_buf, const int src_size, std::string & dest);
 
     //! Capacity of the reused output buffer in bytes (0 before the first call).

@@ -24,12 +24,20 @@ private:
     std::vector<std::string> M_parsed_option_names;
 
 public:
-    //! Tokenises the process arguments; "--name=value" and "-n=value" give two tokens.
+    /*!
+      Tokenises the process arguments (copied; a null argv or entry is skipped);
+      "--name=value" and "-n=value" give two tokens.
+    */
     CmdLineParser(const int argc, const char * const * argv);
 
     //! Takes the given tokens as they are.
     explicit CmdLineParser(const std::list<std::string> & args);
 
+    /*!
+      Takes the options param_map knows, with their values. One without a value, or with
+      a value the option refuses, is reported to processReporter() and left. True when no
+      token at all is left.
+    */
     bool parse(ParamMap & param_map) override;
 
     const std::list<std::string> & args() const { return M_args; }

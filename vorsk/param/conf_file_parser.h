@@ -30,7 +30,7 @@ public:
     ConfFileParser(const std::string & file_path, const std::string & delim,
         const std::string & name_space = "");
 
-    //! Reads the whole file. False only when it cannot be opened.
+    //! Reads the whole file. False only when it cannot be opened (reported to processReporter()).
     bool parse(ParamMap & param_map) override;
 
 private:

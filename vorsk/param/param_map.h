@@ -12,7 +12,9 @@ namespace vorsk {
 
 /*!
   One option: its names, its help text, and how to turn a text into the bound variable.
-  Parsers only produce (name, value text) pairs; the entity does the conversion.
+  Parsers only produce (name, value text) pairs; the entity does the conversion. Names and
+  help text are copied (a null help text is empty); the variable is not owned: it must
+  outlive the entity and every map holding it.
 */
 class ParamEntity {
 private:
@@ -153,7 +155,10 @@ struct NegateSwitch {
     }
 };
 
-//! One named group of options, in registration order.
+/*!
+  One named group of options, in registration order. Entities are shared (ParamPtr): one
+  found or removed stays alive while a pointer to it is held. Not thread-safe.
+*/
 class ParamMap {
 public:
     //! Chained registration: map.add()("long", "s", &var, "help")("other", "", &x, "...").
@@ -224,11 +229,16 @@ public:
 
     Registrar & add() { return M_registrar; }
 
-    //! Registers a ready-made entity; a refused one is reported (an error report) and dropped.
+    /*!
+      Registers a ready-made entity; a refused one (null, no long name, a name holding '='
+      or being "-", a name taken) is reported to processReporter() and dropped.
+    */
     Registrar & add(ParamPtr param);
 
+    //! Unregisters the option; an unknown name changes nothing.
     void remove(const std::string & long_name);
 
+    //! The option of that name, or null.
     ParamPtr findLongName(const std::string & long_name) const;
     ParamPtr findShortName(const std::string & short_name) const;
 

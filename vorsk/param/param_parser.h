@@ -20,7 +20,10 @@ public:
     ParamParser & operator=(const ParamParser &) = delete;
     virtual ~ParamParser() = default;
 
-    //! Sets the options of the map found in this source; true when all went well.
+    /*!
+      Sets the options of the map found in this source. What false means is each source's
+      own (see there); none of them fails on a single bad value, which is reported instead.
+    */
     virtual bool parse(ParamMap & param_map) = 0;
 };
 
