@@ -4,6 +4,7 @@
 // stale views and where the offline record marks a decision.
 #include <vorsk/coach/coach_agent.h>
 #include <vorsk/coach/command_reply.h>
+#include <vorsk/coach/command_tracker.h>
 #include <vorsk/coach/global_visual_sensor.h>
 #include <vorsk/common/basic_client.h>
 #include <vorsk/common/player_param.h>
@@ -42,6 +43,8 @@ public:
     std::vector<GameTime> decisions;
     std::vector<std::string> replies; //!< "status command [reason]"
     std::function<void(ReplyCoach &)> on_decide;
+    //! Called from the reply hook before it reads its reply.
+    std::function<void(ReplyCoach &)> on_reply;
 
     using CoachAgent::handleMessage;
     using CoachAgent::handleStart;
@@ -60,6 +63,9 @@ protected:
 
     void handleReply(const CommandReply & r) override
     {
+        if (on_reply) {
+            on_reply(*this);
+        }
         std::string line = r.accepted() ? "accepted " : r.refused() ? "refused " : "lost ";
         line += std::string(r.command_);
         if (!r.reason_.empty()) {
@@ -301,6 +307,33 @@ TEST(CoachAgentReplies, AnUnansweredEyeIsAskedForAgainUntilAViewComes)
     std::this_thread::sleep_for(std::chrono::milliseconds(1050));
     s.timeout(50);
     EXPECT_EQ(s.sent(), Texts());
+}
+
+TEST(CoachAgentReplies, AReplyStaysItsOwnWhileTheHookSendsAndGivesUpAnother)
+{
+    // With every place of the tracker taken, a command sent gives up the oldest as lost. A
+    // hook that sends while it reads its reply must still read its own, and hear of the
+    // one it gave up afterwards.
+    Session s({});
+    playingAt1(s);
+    s.coach.replies.clear();
+    bool sent_from_hook = false;
+    s.coach.on_decide = [](ReplyCoach & c) {
+        c.doEye(true);
+        for (std::size_t i = 1; i < vorsk::CommandTracker::CAPACITY; ++i) {
+            c.doEye(false);
+        }
+        c.on_decide = nullptr;
+        c.doEye(true); // gives up the first "(eye on)"
+    };
+    s.coach.on_reply = [&sent_from_hook](ReplyCoach & c) {
+        if (!sent_from_hook) {
+            sent_from_hook = true;
+            c.doEye(false); // gives up the oldest "(eye off)"
+        }
+    };
+    s.timeout(50);
+    EXPECT_EQ(s.coach.replies, Texts({ "lost (eye on)", "lost (eye off)" }));
 }
 
 TEST(CoachAgentReplies, LostParametersAreInferredAndSaidOnce)

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <ostream>
 #include <sstream>
@@ -173,8 +174,24 @@ public:
     void confirmUnwaitedChange(MessageCursor in);
     //! Gives up the commands whose answers did not come in time.
     void expireCommands();
-    //! What an outcome tells about the server, then the policy's hook.
+    /*!
+      What an outcome tells about the server, then the policy's hook. What settling sends
+      may make the tracker give up another command and overwrite its reply, so each outcome
+      is copied first; one that comes while another is being settled waits its turn.
+    */
     void settle(const CommandReply & reply);
+    void settleHeld(const CommandReply & reply);
+    //! An outcome copied out of the tracker, with its texts.
+    struct HeldReply {
+        CommandReply reply_ {};
+        std::string command_;
+        std::string answer_;
+        void hold(const CommandReply & reply);
+    };
+    //! Reused slots (a deque, so that a slot stays put while more are added).
+    std::deque<HeldReply> held_;
+    std::size_t held_count_ = 0;
+    bool settling_ = false;
     void learnSubstitution(const CommandReply & reply);
     //! A change of our player's type the server confirmed; told twice, taken once.
     void confirmOurChange(int unum, int type);
@@ -405,7 +422,50 @@ void CoachAgent::Impl::expireCommands()
     }
 }
 
+namespace {
+//! The part of `to` that `view` is of `from`; empty when `view` lies outside `from`.
+std::string_view rebased(
+    const std::string_view view, const std::string_view from, const std::string_view to)
+{
+    if (view.empty() || view.data() < from.data()
+        || view.data() + view.size() > from.data() + from.size()) {
+        return std::string_view();
+    }
+    return to.substr(static_cast<std::size_t>(view.data() - from.data()), view.size());
+}
+} // namespace
+
+void CoachAgent::Impl::HeldReply::hold(const CommandReply & reply)
+{
+    command_.assign(reply.command_.data(), reply.command_.size());
+    answer_.assign(reply.answer_.data(), reply.answer_.size());
+    reply_ = reply;
+    reply_.command_ = command_;
+    reply_.answer_ = answer_;
+    reply_.keyword_ = rebased(reply.keyword_, reply.command_, command_);
+    reply_.reason_ = rebased(reply.reason_, reply.answer_, answer_);
+}
+
 void CoachAgent::Impl::settle(const CommandReply & reply)
+{
+    if (held_count_ == held_.size()) {
+        held_.emplace_back();
+        held_.back().command_.reserve(CommandTracker::MAX_TEXT);
+        held_.back().answer_.reserve(CommandTracker::MAX_TEXT);
+    }
+    held_[held_count_++].hold(reply);
+    if (settling_) {
+        return;
+    }
+    settling_ = true;
+    for (std::size_t i = 0; i < held_count_; ++i) {
+        settleHeld(held_[i].reply_);
+    }
+    held_count_ = 0;
+    settling_ = false;
+}
+
+void CoachAgent::Impl::settleHeld(const CommandReply & reply)
 {
     if (reply.isCommand("change_player_type")) {
         learnSubstitution(reply);
@@ -416,12 +476,14 @@ void CoachAgent::Impl::settle(const CommandReply & reply)
     } else if (reply.isCommand("eye") && reply.command_ == "(eye on)") {
         eye_confirmed_ = eye_confirmed_ || reply.accepted();
         // Without the eye there is no view and, in synchronous mode, no "(think)" at all.
-        if (reply.lost() && !eye_confirmed_ && config().useEye()) {
+        if (reply.lost() && !eye_confirmed_ && config().useEye()
+            && !commands_.waiting(reply.command_)) {
             agent_.doEye(true);
         }
     } else if (reply.isCommand("compression")) {
         compression_confirmed_ = compression_confirmed_ || reply.accepted();
-        if (reply.lost() && !compression_confirmed_ && client().compressionLevel() == 0) {
+        if (reply.lost() && !compression_confirmed_ && client().compressionLevel() == 0
+            && !commands_.waiting(reply.command_)) {
             sendSettingCommands();
         }
     }

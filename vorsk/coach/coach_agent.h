@@ -146,8 +146,9 @@ protected:
       used up, the free-form messages used up. A command the server refused is not sent
       again unchanged before the play mode changes (for free-form text in play on: before
       the next send window); the do... operations then return false.
-      reply views the agent's buffers (see CommandReply): a command sent from here while
-      CommandTracker::CAPACITY commands wait gives one up and overwrites it, so read it first.
+      reply views the agent's own copy of the outcome, valid until this call returns;
+      commands may be sent from here. An outcome they bring about (a command given up as
+      lost because CommandTracker::CAPACITY commands wait) is handed over after this call.
     */
     virtual void handleReply(const CommandReply & reply) { (void)reply; }
 
