@@ -1,5 +1,7 @@
 #include "match_stats.h"
 
+#include <vorsk/coach/player_type_analyzer.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,16 +45,7 @@ bool isAnalysedStep(const ViewSample & prev, const ViewSample & cur)
     if (!consecutive(prev, cur) || prev.mode_ != cur.mode_ || prev.mode_side_ != cur.mode_side_) {
         return false;
     }
-    switch (cur.mode_) {
-    case Mode::PlayOn:
-    case Mode::KickIn_:
-    case Mode::FreeKick_:
-    case Mode::CornerKick_:
-    case Mode::GoalKick_:
-        return true;
-    default:
-        return false;
-    }
+    return vorsk::PlayerTypeAnalyzer::isAnalyzableMode(cur.mode_);
 }
 
 std::array<RunningFigures, ALL_PLAYERS> runningFigures(const std::vector<ViewSample> & views)

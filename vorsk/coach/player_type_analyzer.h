@@ -164,6 +164,10 @@ public:
     */
     void setTypeLimitsKnown(const bool known) { M_type_limits_known = known; }
 
+    //! Whether the play mode leaves the players free to move by their own means: the only
+    //! modes whose moves the analysis reads.
+    static bool isAnalyzableMode(GameMode::Type type);
+
     /*!
       What is known about that opponent / teammate; null for a number outside 1..11. The
       pointer stays valid while the analyzer lives; its contents change at each update().
@@ -183,9 +187,6 @@ private:
     //! Whether the player's last move and reported velocity fit the type's decay.
     static bool movesWithDecayOf(
         const PlayerType & type, const GlobalPlayerObject & p, const Data & d);
-    //! Whether the play mode leaves the players free to move by their own means.
-    static bool isAnalyzableMode(GameMode::Type type);
-
     void analyze();
 
     void checkTurn();
