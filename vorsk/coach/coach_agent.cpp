@@ -892,7 +892,6 @@ void CoachAgent::handleMessage()
         parse(M_client->message().c_str());
         ++counter;
     }
-    M_impl->expireCommands();
 
     const GameTime & now = M_impl->current_time_;
     if (start_time.cycle() < std::numeric_limits<std::int64_t>::max()
@@ -904,8 +903,11 @@ void CoachAgent::handleMessage()
                         << " end time=" << now;
     }
 
+    // A decision gives up what waited too long itself.
     if (M_impl->think_received_) {
         action();
+    } else {
+        M_impl->expireCommands();
     }
 }
 
@@ -1017,13 +1019,14 @@ void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_mse
         }
     }
 
-    impl.expireCommands();
     if (impl.registered_ && impl.current_time_ != impl.last_decision_time_
         && (impl.visual_.time() == impl.current_time_
             || waited_msec >= slowedDownMSec(20, ServerParam::i().slowDownFactor(), wait_msec))) {
         dlog.addText(
             Logger::SYSTEM, "----- TIMEOUT DECISION !! [%d]ms from last sensory", waited_msec);
-        action();
+        action(); // gives up what waited too long itself
+    } else {
+        impl.expireCommands();
     }
 }
 
