@@ -65,6 +65,20 @@ Outcome readOnce(const std::string_view text, const Reading & read)
     return Outcome { result, in.consumed() };
 }
 
+//! One reading of one text, and what it should give.
+struct ReadingCase {
+    const char * text;
+    const Reading & read;
+    Outcome expected;
+};
+
+template <std::size_t N> void expectReadings(const ReadingCase (&cases)[N])
+{
+    for (const ReadingCase & c : cases) {
+        EXPECT_EQ(readOnce(c.text, c.read), c.expected) << "[" << c.text << "]";
+    }
+}
+
 std::string yesNo(const bool b)
 {
     return b ? "yes" : "no";
@@ -77,11 +91,7 @@ TEST(MessageCursor, LiteralTextAndWhiteSpace)
     const Reading pattern = [](MessageCursor & in) { return yesNo(in.pattern(" ( ok x)")); };
     const Reading skip_to = [](MessageCursor & in) { return yesNo(in.skipTo(')')); };
     const Reading skip_past = [](MessageCursor & in) { return yesNo(in.skipPast(')')); };
-    const struct {
-        const char * text;
-        const Reading & read;
-        Outcome expected;
-    } cases[] = {
+    const ReadingCase cases[] = {
         { "(ab c", literal_ab, { "yes", 3 } },
         { " (ab", literal_ab, { "no", 0 } }, // a literal skips nothing
         { "(a", literal_ab, { "no", 0 } }, // the text ends inside it
@@ -100,9 +110,7 @@ TEST(MessageCursor, LiteralTextAndWhiteSpace)
         { "abc", skip_to, { "no", 3 } },
         { "abc", skip_past, { "no", 3 } },
     };
-    for (const auto & c : cases) {
-        EXPECT_EQ(readOnce(c.text, c.read), c.expected) << "[" << c.text << "]";
-    }
+    expectReadings(cases);
 }
 
 TEST(MessageCursor, TokensCharactersAndQuotedText)
@@ -120,11 +128,7 @@ TEST(MessageCursor, TokensCharactersAndQuotedText)
     const Reading taken_name = [](MessageCursor & in) {
         return std::string(in.takeWhile([](const char c) { return c != ' '; }, 5));
     };
-    const struct {
-        const char * text;
-        const Reading & read;
-        Outcome expected;
-    } cases[] = {
+    const ReadingCase cases[] = {
         { "  ab cd", token3, { "ab", 4 } },
         { "abcdef", token3, { "abc", 3 } }, // at most max characters, the rest stays
         { "(p\t", token3, { "(p", 2 } },
@@ -143,9 +147,7 @@ TEST(MessageCursor, TokensCharactersAndQuotedText)
         { "x\"ab\"", quoted4, { "none", 0 } },
         { "\"T\tA\"m 3", taken_name, { "\"T\tA\"", 5 } },
     };
-    for (const auto & c : cases) {
-        EXPECT_EQ(readOnce(c.text, c.read), c.expected) << "[" << c.text << "]";
-    }
+    expectReadings(cases);
 }
 
 TEST(MessageCursor, IntegersAreSaturatedNeverWrapped)
