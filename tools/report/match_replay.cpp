@@ -11,6 +11,7 @@
 #include <vorsk/common/player_type.h>
 #include <vorsk/common/say_message_parser.h>
 #include <vorsk/common/server_param.h>
+#include <vorsk/reporter.h>
 
 #include <unistd.h>
 
@@ -21,10 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <limits>
 #include <memory>
-#include <streambuf>
 #include <string_view>
 #include <vector>
 
@@ -56,31 +55,21 @@ bool startsWith(const std::string_view text, const std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-//! Swallows what the agent prints while it lives: a replay is not the place for it.
-class Silence {
+//! Drops every line the library reports while it lives: a replay is not the place for them.
+class Silence : public vorsk::Reporter {
 private:
-    class Nowhere : public std::streambuf {
-    protected:
-        int overflow(const int c) override { return traits_type::not_eof(c); }
-        std::streamsize xsputn(const char *, const std::streamsize n) override { return n; }
-    };
-    Nowhere M_nowhere;
-    std::streambuf * const M_out;
-    std::streambuf * const M_err;
+    vorsk::Reporter * const M_before;
 
 public:
     Silence()
-        : M_out(std::cout.rdbuf(&M_nowhere))
-        , M_err(std::cerr.rdbuf(&M_nowhere))
+        : M_before(vorsk::setProcessReporter(this))
     {
     }
-    ~Silence()
-    {
-        std::cout.rdbuf(M_out);
-        std::cerr.rdbuf(M_err);
-    }
+    ~Silence() { vorsk::setProcessReporter(M_before); }
     Silence(const Silence &) = delete;
     Silence & operator=(const Silence &) = delete;
+
+    void report(const vorsk::Report &) override { }
 };
 
 //! A coach that only listens: every say item is decoded, nothing is decided.
