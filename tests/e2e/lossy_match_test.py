@@ -21,6 +21,8 @@ import sys
 import unittest
 from pathlib import Path
 
+import match_test_main
+
 ROOT = Path(__file__).resolve().parents[2]
 STANDIN = ROOT / "tools" / "standin_server"
 RUN_MATCH = STANDIN / "run_match.py"
@@ -107,11 +109,8 @@ class LossyMatch(unittest.TestCase):
 
     # ---- the checks every match makes ---------------------------------------------------
     def test_plays_to_the_end_with_bye(self):
-        self.assertFalse(self.result["timed_out"], self.explain())
-        self.assertTrue(self.result["coach_ended_itself"], self.explain())
-        self.assertEqual(self.result["coach_exit"], 0, self.explain())
-        self.assertEqual(self.card["end_reason"], "bye", self.explain())
-        self.assertEqual(self.card["final_time"][0], self.normal_time, self.explain())
+        match_test_main.assert_ended_with_bye(self, self.result, self.card, self.normal_time,
+                                              self.explain())
 
     def test_global_view_kept_on(self):
         # A coach whose "(eye on)" was lost sees nothing, and in synchronous mode is never
@@ -260,5 +259,4 @@ class EyeOnLost(LossyMatch):
 
 
 if __name__ == "__main__":
-    import match_test_main
     sys.exit(match_test_main.run(sys.modules[__name__], __doc__))

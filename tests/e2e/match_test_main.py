@@ -1,4 +1,4 @@
-"""The command line shared by the whole-match test scripts.
+"""The command line and the checks shared by the whole-match test scripts.
 
     SCRIPT --coach build/bin/sample_coach --out DIR [unittest args...]
 """
@@ -20,3 +20,12 @@ def run(module, usage):
     module.OUT.mkdir(parents=True, exist_ok=True)
     program = unittest.main(module=module, argv=[sys.argv[0]] + rest, exit=False)
     return 0 if program.result.wasSuccessful() else 1
+
+
+def assert_ended_with_bye(test, result, card, normal_time, explain):
+    """The coach played the match to the end of normal time and left by itself with (bye)."""
+    test.assertFalse(result["timed_out"], explain)
+    test.assertTrue(result["coach_ended_itself"], explain)
+    test.assertEqual(result["coach_exit"], 0, explain)
+    test.assertEqual(card["end_reason"], "bye", explain)
+    test.assertEqual(card["final_time"][0], normal_time, explain)

@@ -15,6 +15,8 @@ import sys
 import unittest
 from pathlib import Path
 
+import match_test_main
+
 ROOT = Path(__file__).resolve().parents[2]
 RUN_MATCH = ROOT / "tools" / "standin_server" / "run_match.py"
 COACH = None
@@ -71,11 +73,8 @@ class MatchCase(unittest.TestCase):
         return "see %s" % self.out
 
     def assert_ended_well(self):
-        self.assertFalse(self.result["timed_out"], self.explain())
-        self.assertTrue(self.result["coach_ended_itself"], self.explain())
-        self.assertEqual(self.result["coach_exit"], 0, self.explain())
-        self.assertEqual(self.card["end_reason"], "bye", self.explain())
-        self.assertEqual(self.card["final_time"][0], self.card_normal_time(), self.explain())
+        match_test_main.assert_ended_with_bye(self, self.result, self.card,
+                                              self.card_normal_time(), self.explain())
         self.assertNotIn("Killed", self.coach_out + self.coach_err)
 
     def card_normal_time(self):
