@@ -23,6 +23,8 @@ namespace {
 
 // Reach of a full-power dash of the real types (effort max × dash power rate × 100), as
 // the test reads the captured messages: 0: 0.6, 1: 0.647, 11: 0.614, all others below 0.6.
+// From standing a move shows its velocity before the noise of up to a tenth of it: a move
+// of m needs a reach of m / 1.1, so 0.67 rules out all but 1 and 11, and 0.70 all but 1.
 // Kickable areas: 4: 1.023, 10: 0.993, 11: 1.040, 12: 1.007, 14: 1.024, 16: 1.018,
 // 17: 1.046; all others above 1.08.
 
@@ -123,14 +125,14 @@ TEST_F(PlayerTypeAnalyzerTest, AccelerationsBeyondAllButOneTypeNameIt)
     WorldFeed feed;
     startPlayOn(feed);
 
-    // From standing: 0.61 in one cycle is beyond every type's dash but those of 1 and 11.
-    moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.61, 0.0));
+    // From standing: 0.67 in one cycle is beyond every type's dash but those of 1 and 11.
+    moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.67, 0.0));
     EXPECT_EQ(excluded(feed.world(), 5), allBut({ 1, 11 }));
     EXPECT_EQ(feed.world().theirPlayerTypeId(5), Hetero_Unknown);
 
-    // 0.63 from standing again: only type 1 reaches that.
+    // 0.70 from standing again: only type 1 reaches that.
     testing::internal::CaptureStdout();
-    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.24, 0.0)) });
+    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.37, 0.0)) });
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
         "[13, 0] Us Coach: determined opponent 5 type = 1\n");
 
@@ -150,14 +152,14 @@ TEST_F(PlayerTypeAnalyzerTest, NothingIsComparedAcrossACycleGap)
     const Vector2D start(0.0, 0.0);
     feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, start) });
     feed.see(GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, start) });
-    // Cycle 12 is missing: the 0.61 between 11 and 13 may have taken two cycles.
-    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.61, 0.0)) });
+    // Cycle 12 is missing: the 0.67 between 11 and 13 may have taken two cycles.
+    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.67, 0.0)) });
     EXPECT_EQ(feed.world().playerTypeAnalyzer().updatedTime(), GameTime(13, 0));
     EXPECT_TRUE(excluded(feed.world(), 5).empty());
-    EXPECT_EQ(feed.world().playerTypeAnalyzer().opponentData(5)->pos_, Vector2D(0.61, 0.0));
+    EXPECT_EQ(feed.world().playerTypeAnalyzer().opponentData(5)->pos_, Vector2D(0.67, 0.0));
 
     // The state was recorded: the next cycle is compared with it.
-    feed.see(GameTime(14, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.22, 0.0)) });
+    feed.see(GameTime(14, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.34, 0.0)) });
     EXPECT_EQ(excluded(feed.world(), 5), allBut({ 1, 11 }));
 }
 
@@ -186,7 +188,7 @@ TEST_F(PlayerTypeAnalyzerTest, NothingIsComparedAcrossTheEndOfTheCycleRange)
         testing::internal::CaptureStderr();
         feed.see(c.first, FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
         feed.see(c.second, FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
-        feed.see(c.third, FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.61, 0.0)) });
+        feed.see(c.third, FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.67, 0.0)) });
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(feed.world().playerTypeAnalyzer().updatedTime(), c.third);
         EXPECT_EQ(excluded(feed.world(), 5), c.compared ? allBut({ 1, 11 }) : std::vector<int> {});
@@ -216,7 +218,7 @@ TEST_F(PlayerTypeAnalyzerTest, AnalysesOnlyFreeMovementAfterTheFirstCycleOfAMode
         SCOPED_TRACE(c.mode);
         WorldFeed feed;
         startPlayOn(feed, c.mode);
-        moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.61, 0.0));
+        moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.67, 0.0));
         EXPECT_EQ(excluded(feed.world(), 5), c.analysed ? allBut({ 1, 11 }) : std::vector<int>());
     }
 
@@ -227,9 +229,9 @@ TEST_F(PlayerTypeAnalyzerTest, AnalysesOnlyFreeMovementAfterTheFirstCycleOfAMode
     feed.see(GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
     feed.see(GameTime(12, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
     feed.mode("play_on", GameTime(13, 0));
-    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.61, 0.0)) });
+    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.67, 0.0)) });
     EXPECT_TRUE(excluded(feed.world(), 5).empty());
-    feed.see(GameTime(14, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.22, 0.0)) });
+    feed.see(GameTime(14, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.34, 0.0)) });
     EXPECT_EQ(excluded(feed.world(), 5), allBut({ 1, 11 }));
 }
 
@@ -257,19 +259,18 @@ TEST_F(PlayerTypeAnalyzerTest, APlayerThatHardlyMovedShowsNoDecay)
         double move;
         bool ruled_out;
     };
-    // Velocity 0.2 reported after 0.2 the cycle before fits no decay below 1; but only a
+    // A player coasting at v who moves by v and reports v fits no decay below 1; but only a
     // move of at least 0.01 is taken as evidence.
     const Case cases[] = { { 0.005, false }, { 0.0099, false }, { 0.02, true } };
     for (const Case & c : cases) {
         SCOPED_TRACE(c.move);
         WorldFeed feed;
         startPlayOn(feed);
+        const Vector2D vel(c.move, 0.0);
         feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
-        feed.see(GameTime(11, 0), FAR_BALL,
-            { OUR_GOALIE, them(5, Vector2D(0.0, 0.0), Vector2D(0.2, 0.0)) });
+        feed.see(GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0), vel) });
         testing::internal::CaptureStdout();
-        feed.see(GameTime(12, 0), FAR_BALL,
-            { OUR_GOALIE, them(5, Vector2D(c.move, 0.0), Vector2D(0.2, 0.0), 10.0) });
+        feed.see(GameTime(12, 0), FAR_BALL, { OUR_GOALIE, them(5, vel, vel, 10.0) });
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(printed,
             c.ruled_out ? "[12, 0] Us Coach: no player type for opponent 5. restart analysis.\n"
@@ -286,10 +287,11 @@ TEST_F(PlayerTypeAnalyzerTest, AnOpponentWithoutCandidatesIsAnalysedAfresh)
     moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(1.0, 0.0)); // no type dashes 1.0
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
         "[12, 0] Us Coach: no player type for opponent 5. restart analysis.\n");
-    EXPECT_TRUE(excluded(feed.world(), 5).empty());
+    // Afresh, but not from nothing: their goalie, never substituted, holds type 0.
+    EXPECT_EQ(excluded(feed.world(), 5), std::vector<int>({ 0 }));
     EXPECT_EQ(feed.world().playerTypeAnalyzer().playerTypeId(5), Hetero_Unknown);
 
-    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.61, 0.0)) });
+    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.67, 0.0)) });
     EXPECT_EQ(excluded(feed.world(), 5), allBut({ 1, 11 }));
 }
 
@@ -303,9 +305,9 @@ TEST_F(PlayerTypeAnalyzerTest, ANamedTypeAtItsLimitIsRuledOutForTheOthers)
     for (int cycle = 10; cycle <= 11; ++cycle) {
         feed.see(GameTime(cycle, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D()), six, seven });
     }
-    feed.see(GameTime(12, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.61, 0.0)), six, seven });
+    feed.see(GameTime(12, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.67, 0.0)), six, seven });
     testing::internal::CaptureStdout();
-    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.24, 0.0)), six, seven });
+    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.37, 0.0)), six, seven });
     testing::internal::GetCapturedStdout();
     ASSERT_EQ(feed.world().theirPlayerTypeId(5), 1);
 
@@ -330,7 +332,7 @@ TEST_F(PlayerTypeAnalyzerTest, MovesTheRefereeMayHaveMadeAreNotHeldAgainstThePla
         Vector2D from;
         bool analysed;
     };
-    const Vector2D step(0.61, 0.0);
+    const Vector2D step(0.67, 0.0);
     const Case cases[] = {
         // At our set plays the referee keeps them 9.15 away from the ball.
         { "free_kick_l", Vector2D(0.0, 0.0), Vector2D(10.0, 0.0), false },
@@ -620,13 +622,13 @@ TEST_F(PlayerTypeAnalyzerTest, PreciselyTheDefaultTypeOfTheOthersCountsTowardIts
     }
 }
 
-TEST_F(PlayerTypeAnalyzerTest, PreciselyABallThatMayHaveBouncedOrBeenTackledNamesNoKicker)
+TEST_F(PlayerTypeAnalyzerTest, ABallThatMayHaveBouncedOrBeenTackledNamesNoKicker)
 {
     // As in the kick test above, the ball at the origin starts rolling while opponent 5,
-    // 1.05 away, shows the only kick flag; but someone else may have moved the ball.
+    // 1.05 away, shows the only kick flag; but someone else may have moved the ball. The
+    // precise analysis rules out type 0 all the same: their goalie holds it.
     const ViewBall still { Vector2D(0.0, 0.0), Vector2D(0.0, 0.0) };
     const ViewBall rolling { Vector2D(1.0, 0.0), Vector2D(0.94, 0.0) };
-    const std::vector<int> short_reach = { 4, 10, 11, 12, 14, 16, 17 };
     struct Case {
         const char * what;
         ViewPlayer other;
@@ -649,36 +651,35 @@ TEST_F(PlayerTypeAnalyzerTest, PreciselyABallThatMayHaveBouncedOrBeenTackledName
             feed.see(GameTime(12, 0), rolling,
                 { OUR_GOALIE, THEIR_GOALIE, c.other,
                     them(5, Vector2D(-1.05, 0.0), Vector2D(), 0.0, "k") });
-            EXPECT_EQ(excluded(feed.world(), 5), precise ? std::vector<int>({ 0 }) : short_reach);
+            EXPECT_EQ(
+                excluded(feed.world(), 5), precise ? std::vector<int>({ 0 }) : std::vector<int>());
         }
     }
 }
 
-TEST_F(PlayerTypeAnalyzerTest, PreciselyUnusualMovesOfTheTrueTypeKeepIt)
+TEST_F(PlayerTypeAnalyzerTest, UnusualMovesOfTheTrueTypeKeepIt)
 {
     // Opponent 5 (type 3: decay 0.434502, dash reach 0.569) ran at 0.4 along x; in cycle 12
-    // it moved in a way the default checks hold against it. Precisely, the decay of the move
-    // names it.
+    // it moved in ways the server's movement allows but simple limits do not: neither
+    // analysis rules its type out, and precisely the decay of the move names it.
     struct Case {
         const char * what;
         double body; //!< before and in cycle 11
         Vector2D to;
         Vector2D vel;
         double body_12;
-        std::vector<int> kept_by_default; //!< empty: only the true type's exclusion is checked
     };
     const Case cases[] = {
         // With its body at 90 degrees it dashed fully sideways, and the noise (a tenth of the
         // velocity before the noise) went along the dash: the move seen is 0.6386 from the
         // velocity before, the noise 0.0694 of it, more than a tenth of the move over 1.1.
         { "the noise of a sideways dash at its largest", 90.0, Vector2D(20.4, 10.6386),
-            Vector2D(0.173801, 0.27748), 90.0, {} },
-        // Its body changed by 3 degrees, yet it also dashed 0.05 forward: by default the turn
-        // lets the velocity's decay be checked as if the player had not dashed, which keeps
-        // only the slower-decaying 4 and 8. Precisely, that check waits for a move within
-        // the noise.
+            Vector2D(0.173801, 0.27748), 90.0 },
+        // Its body changed by 3 degrees, yet it also dashed 0.05 forward: the server turns a
+        // dashing player's body a little now and then, so a body change does not show that
+        // the move was the velocity alone.
         { "a body change in a cycle with a dash", 0.0, Vector2D(20.45, 10.0),
-            Vector2D(0.195526, 0.0), 3.0, { 4, 8 } },
+            Vector2D(0.195526, 0.0), 3.0 },
     };
     const Vector2D from(20.0, 10.0);
     for (const Case & c : cases) {
@@ -696,13 +697,8 @@ TEST_F(PlayerTypeAnalyzerTest, PreciselyUnusualMovesOfTheTrueTypeKeepIt)
             const std::string printed = testing::internal::GetCapturedStdout();
             const PlayerTypeAnalyzer::Data * d = feed.world().playerTypeAnalyzer().opponentData(5);
             EXPECT_EQ(d->turned_, c.body_12 != c.body);
-            if (precise) {
-                EXPECT_EQ(printed, "[12, 0] Us Coach: determined opponent 5 type = 3\n");
-            } else if (c.kept_by_default.empty()) {
-                EXPECT_TRUE(d->isExcluded(3));
-            } else {
-                EXPECT_EQ(excluded(feed.world(), 5), allBut(c.kept_by_default));
-            }
+            EXPECT_FALSE(d->isExcluded(3));
+            EXPECT_EQ(printed, precise ? "[12, 0] Us Coach: determined opponent 5 type = 3\n" : "");
         }
     }
 }

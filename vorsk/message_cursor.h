@@ -275,6 +275,31 @@ public:
     }
 
     /*!
+      number(), and how far the true value may lie from the one read as far as its text can
+      tell: half a unit of the last digit written ("12.3457" 0.00005, "-0.5" 0.05, "180" 0.5,
+      "2.22893e-15" 0.5e-20). A writer that drops trailing zeros makes this wider than its
+      rounding was, never narrower. Infinite for inf and nan, which tell nothing.
+    */
+    Number number(double * value, double * resolution)
+    {
+        const char * const p = numberStart();
+        if (!p) {
+            return Number::NONE;
+        }
+        const Number n = number(value);
+        if (n != Number::NONE) {
+            *resolution = writtenResolution(p, M_pos);
+        }
+        return n;
+    }
+
+    /*!
+      Half a unit of the last digit of the number written in [begin, end): its digits after
+      the point, shifted by its exponent.
+    */
+    static double writtenResolution(const char * begin, const char * end);
+
+    /*!
       A floating-point number as a formatted scan of a double reads it: white space, a sign,
       then "nan", "inf" or "infinity" in any case, a hexadecimal number ("0x1.8p3") or a
       decimal one. The scan takes a dangling exponent mark or sign along ("1e" is 1, "1e+x"

@@ -6,16 +6,30 @@ using vorsk::GameTime;
 
 namespace vorsk_test {
 
+namespace {
+
+//! Six significant digits, trailing zeros kept: the test's numbers are exact to that.
+std::string sixDigits(const double value)
+{
+    std::ostringstream os;
+    os << std::showpoint << value;
+    return os.str();
+}
+
+} // namespace
+
 std::string seeGlobalText(
     const std::int64_t cycle, const ViewBall & ball, const std::vector<ViewPlayer> & players)
 {
     std::ostringstream os;
-    os << "(see_global " << cycle << " ((g r) 52.5 0) ((g l) -52.5 0) ((b) " << ball.pos_.x << ' '
-       << ball.pos_.y << ' ' << ball.vel_.x << ' ' << ball.vel_.y << ')';
+    os << "(see_global " << cycle << " ((g r) 52.5 0) ((g l) -52.5 0) ((b) "
+       << sixDigits(ball.pos_.x) << ' ' << sixDigits(ball.pos_.y) << ' ' << sixDigits(ball.vel_.x)
+       << ' ' << sixDigits(ball.vel_.y) << ')';
     for (const ViewPlayer & p : players) {
         os << " ((p \"" << (p.side_ == vorsk::LEFT ? "Us" : "Them") << "\" " << p.unum_
-           << (p.goalie_ ? " goalie" : "") << ") " << p.pos_.x << ' ' << p.pos_.y << ' ' << p.vel_.x
-           << ' ' << p.vel_.y << ' ' << p.body_ << " 0";
+           << (p.goalie_ ? " goalie" : "") << ") " << sixDigits(p.pos_.x) << ' '
+           << sixDigits(p.pos_.y) << ' ' << sixDigits(p.vel_.x) << ' ' << sixDigits(p.vel_.y) << ' '
+           << p.body_ << " 0";
         if (!p.flags_.empty()) {
             os << ' ' << p.flags_;
         }

@@ -13,6 +13,8 @@ GlobalPlayerObject::GlobalPlayerObject()
     , M_player_type(nullptr)
     , M_pos(Vector2D::INVALIDATED)
     , M_vel(0.0, 0.0)
+    , M_pos_resolution(GlobalBallObject::UNKNOWN_RESOLUTION, GlobalBallObject::UNKNOWN_RESOLUTION)
+    , M_vel_resolution(GlobalBallObject::UNKNOWN_RESOLUTION, GlobalBallObject::UNKNOWN_RESOLUTION)
     , M_body(0.0)
     , M_face(0.0)
     , M_recovery(ServerParam::i().recoverInit())
@@ -61,6 +63,8 @@ void GlobalPlayerObject::update(const GlobalPlayerObject & o)
 
     M_pos = o.M_pos;
     M_vel = o.M_vel;
+    M_pos_resolution = o.M_pos_resolution;
+    M_vel_resolution = o.M_vel_resolution;
     M_body = o.M_body;
     M_face = o.M_face;
 

@@ -17,15 +17,45 @@ class GlobalBallObject {
 private:
     Vector2D M_pos;
     Vector2D M_vel;
+    Vector2D M_pos_resolution = Vector2D(UNKNOWN_RESOLUTION, UNKNOWN_RESOLUTION);
+    Vector2D M_vel_resolution = Vector2D(UNKNOWN_RESOLUTION, UNKNOWN_RESOLUTION);
 
 public:
+    //! A resolution not read from text; readers take the server's six significant digits.
+    static constexpr double UNKNOWN_RESOLUTION = -1.0;
+
     GlobalBallObject() = default;
 
     const Vector2D & pos() const { return M_pos; }
     const Vector2D & vel() const { return M_vel; }
+    /*!
+      Per axis, how far the true position and velocity may lie from pos() and vel(): half
+      a unit of the last digit each number was written with (see
+      MessageCursor::writtenResolution); UNKNOWN_RESOLUTION when set without one.
+    */
+    const Vector2D & posResolution() const { return M_pos_resolution; }
+    const Vector2D & velResolution() const { return M_vel_resolution; }
 
-    void setPos(const double x, const double y) { M_pos.assign(x, y); }
-    void setVel(const double vx, const double vy) { M_vel.assign(vx, vy); }
+    void setPos(const double x, const double y)
+    {
+        M_pos.assign(x, y);
+        M_pos_resolution.assign(UNKNOWN_RESOLUTION, UNKNOWN_RESOLUTION);
+    }
+    void setVel(const double vx, const double vy)
+    {
+        M_vel.assign(vx, vy);
+        M_vel_resolution.assign(UNKNOWN_RESOLUTION, UNKNOWN_RESOLUTION);
+    }
+    void setPos(const Vector2D & pos, const Vector2D & resolution)
+    {
+        M_pos = pos;
+        M_pos_resolution = resolution;
+    }
+    void setVel(const Vector2D & vel, const Vector2D & resolution)
+    {
+        M_vel = vel;
+        M_vel_resolution = resolution;
+    }
 };
 
 /*!
@@ -45,6 +75,8 @@ private:
 
     Vector2D M_pos;
     Vector2D M_vel;
+    Vector2D M_pos_resolution;
+    Vector2D M_vel_resolution;
     AngleDeg M_body;
     AngleDeg M_face; // body plus neck
 
@@ -72,6 +104,9 @@ public:
     const PlayerType * playerTypePtr() const { return M_player_type; }
     const Vector2D & pos() const { return M_pos; }
     const Vector2D & vel() const { return M_vel; }
+    //! As GlobalBallObject::posResolution() and velResolution().
+    const Vector2D & posResolution() const { return M_pos_resolution; }
+    const Vector2D & velResolution() const { return M_vel_resolution; }
     const AngleDeg & body() const { return M_body; }
     const AngleDeg & face() const { return M_face; }
     double recovery() const { return M_recovery; }
@@ -88,8 +123,28 @@ public:
 
     //! A goalie always plays the default type, so marking one also fixes its type id.
     void setTeam(SideID side, int unum, bool goalie);
-    void setPos(const double x, const double y) { M_pos.assign(x, y); }
-    void setVel(const double vx, const double vy) { M_vel.assign(vx, vy); }
+    void setPos(const double x, const double y)
+    {
+        M_pos.assign(x, y);
+        M_pos_resolution.assign(
+            GlobalBallObject::UNKNOWN_RESOLUTION, GlobalBallObject::UNKNOWN_RESOLUTION);
+    }
+    void setVel(const double vx, const double vy)
+    {
+        M_vel.assign(vx, vy);
+        M_vel_resolution.assign(
+            GlobalBallObject::UNKNOWN_RESOLUTION, GlobalBallObject::UNKNOWN_RESOLUTION);
+    }
+    void setPos(const Vector2D & pos, const Vector2D & resolution)
+    {
+        M_pos = pos;
+        M_pos_resolution = resolution;
+    }
+    void setVel(const Vector2D & vel, const Vector2D & resolution)
+    {
+        M_vel = vel;
+        M_vel_resolution = resolution;
+    }
     //! The face direction is body plus neck; both are normalised.
     void setAngle(double body, double neck);
     void setArm(double dir);

@@ -64,9 +64,10 @@ bool GlobalVisualSensor::parseBall(MessageCursor & in, const bool newer)
     const MessageCursor start = in;
     in.skipSpace();
     double v[4];
+    double res[4];
     int n = 0;
     if (in.literal(newer ? "((b)" : "((ball)")) {
-        while (n < 4 && in.number(&v[n]) != MessageCursor::Number::NONE) {
+        while (n < 4 && in.number(&v[n], &res[n]) != MessageCursor::Number::NONE) {
             ++n;
         }
     }
@@ -74,8 +75,8 @@ bool GlobalVisualSensor::parseBall(MessageCursor & in, const bool newer)
         errorAt(M_reporter, __LINE__) << "***ERROR*** invalide message(2) " << start.rest() << "]";
         return false;
     }
-    M_ball.setPos(v[0], v[1]);
-    M_ball.setVel(v[2], v[3]);
+    M_ball.setPos(Vector2D(v[0], v[1]), Vector2D(res[0], res[1]));
+    M_ball.setVel(Vector2D(v[2], v[3]), Vector2D(res[2], res[3]));
     if (in.literal(")")) {
         in.skipSpace();
     }
@@ -137,8 +138,9 @@ void GlobalVisualSensor::parsePlayers(MessageCursor & in, const bool newer)
 
         const MessageCursor numbers = in;
         double v[6];
+        double res[6];
         int n = 0;
-        while (n < 6 && in.number(&v[n]) != MessageCursor::Number::NONE) {
+        while (n < 6 && in.number(&v[n], &res[n]) != MessageCursor::Number::NONE) {
             ++n;
         }
         if (n < 6) {
@@ -147,8 +149,8 @@ void GlobalVisualSensor::parsePlayers(MessageCursor & in, const bool newer)
             break;
         }
         in.skipSpace();
-        player.setPos(v[0], v[1]);
-        player.setVel(v[2], v[3]);
+        player.setPos(Vector2D(v[0], v[1]), Vector2D(res[0], res[1]));
+        player.setVel(Vector2D(v[2], v[3]), Vector2D(res[2], res[3]));
         player.setAngle(v[4], v[5]);
 
         if (newer) {

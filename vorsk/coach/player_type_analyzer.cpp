@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vorsk {
 
@@ -43,9 +44,10 @@ template <typename F> void forCandidates(PlayerTypeAnalyzer::Data & d, F f)
 
 /*!
   How far the exact value may lie from one the server printed with six significant digits:
-  half a unit of the last digit. A printed 0 is exact.
+  half a unit of the last digit. A printed 0 is exact. The server writes the types'
+  parameters this way, and so are taken the numbers of a record set without a resolution.
 */
-double printRounding(const double printed)
+double sixDigitRounding(const double printed)
 {
     const double a = std::fabs(printed);
     if (a == 0.0 || !std::isfinite(a)) {
@@ -59,17 +61,22 @@ double printRounding(const double printed)
     return 0.5e-5 * power * (1.0 + 1.0e-9);
 }
 
-//! The rounding bound of a printed vector's length.
-double printRounding(const Vector2D & printed)
+//! Per axis, how far the true value may lie from the one read: as it was written.
+Vector2D rounding(const Vector2D & value, const Vector2D & resolution)
 {
-    return std::hypot(printRounding(printed.x), printRounding(printed.y));
+    const auto axis
+        = [](const double v, const double r) { return r >= 0.0 ? r : sixDigitRounding(v); };
+    return Vector2D(axis(value.x, resolution.x), axis(value.y, resolution.y));
 }
 
-//! The rounding bound of the difference of two printed vectors, per axis.
-Vector2D differenceRounding(const Vector2D & a, const Vector2D & b)
+Vector2D posRounding(const GlobalPlayerObject & p)
 {
-    return Vector2D(
-        printRounding(a.x) + printRounding(b.x), printRounding(a.y) + printRounding(b.y));
+    return rounding(p.pos(), p.posResolution());
+}
+
+Vector2D velRounding(const GlobalPlayerObject & p)
+{
+    return rounding(p.vel(), p.velResolution());
 }
 
 // Field geometry of the referee's and the posts' neighbourhood: the server's fixed
@@ -94,9 +101,15 @@ PlayerTypeAnalyzer::Data::Data()
     , maybe_kick_(false)
     , pos_(Vector2D::INVALIDATED)
     , vel_(0.0, 0.0)
+    , pos_rounding_(0.0, 0.0)
+    , vel_rounding_(0.0, 0.0)
     , body_(UNKNOWN_BODY)
     , invalid_flags_(typeCount(), 0)
     , cycle_flags_(typeCount(), 0)
+    , decay_lo_(-std::numeric_limits<double>::infinity())
+    , decay_hi_(std::numeric_limits<double>::infinity())
+    , cycle_decay_lo_(1.0)
+    , cycle_decay_hi_(0.0)
     , type_(Hetero_Default)
     , withdrawn_(false)
     , contradictions_(0)
@@ -109,6 +122,7 @@ void PlayerTypeAnalyzer::Data::setUnknownType()
     invalid_flags_.assign(typeCount(), 0);
     type_ = Hetero_Unknown;
     contradictions_ = 0;
+    clearDecayWindow();
 }
 
 void PlayerTypeAnalyzer::Data::setDefaultType()
@@ -116,6 +130,15 @@ void PlayerTypeAnalyzer::Data::setDefaultType()
     invalid_flags_.assign(typeCount(), 0);
     type_ = Hetero_Default;
     contradictions_ = 0;
+    clearDecayWindow();
+}
+
+void PlayerTypeAnalyzer::Data::clearDecayWindow()
+{
+    decay_lo_ = -std::numeric_limits<double>::infinity();
+    decay_hi_ = std::numeric_limits<double>::infinity();
+    cycle_decay_lo_ = 1.0;
+    cycle_decay_hi_ = 0.0;
 }
 
 // ---- PlayerTypeAnalyzer ------------------------------------------------------------
@@ -124,6 +147,8 @@ PlayerTypeAnalyzer::PlayerTypeAnalyzer()
     : M_now(nullptr)
     , M_updated_time(-1, 0)
     , M_playmode(PM_BeforeKickOff)
+    , M_lost_type_count(0)
+    , M_lost_types_set_size(std::numeric_limits<std::size_t>::max())
     , M_max_kickable_area2(0.0)
     , M_max_kickable_area2_types(0)
     , M_precise(false)
@@ -149,6 +174,10 @@ void PlayerTypeAnalyzer::update(const Picture & picture)
         d.cycle_flags_.resize(n_types, 0);
     }
     M_opponent_type_used_count.resize(n_types, 0);
+    if (M_lost_types.size() != n_types
+        || M_lost_types_set_size != PlayerTypeSet::i().playerTypeMap().size()) {
+        countLostTypes();
+    }
 
     // Movement is only comparable between two consecutive pictures.
     if (isNextStep(M_updated_time.cycle(), time.cycle())
@@ -235,6 +264,8 @@ void PlayerTypeAnalyzer::recordState()
         if (d) {
             d->pos_ = p.pos();
             d->vel_ = p.vel();
+            d->pos_rounding_ = posRounding(p);
+            d->vel_rounding_ = velRounding(p);
             d->body_ = p.body().degree();
         }
     };
@@ -262,6 +293,7 @@ void PlayerTypeAnalyzer::analyze()
     if (M_precise) {
         applyCycleEvidence();
         excludeTypesAtTheirLimit();
+        ruleOutLostTypes();
     }
     decide();
 }
@@ -289,16 +321,20 @@ template <typename F> void PlayerTypeAnalyzer::ruleOut(Data & d, F ruled_out)
 void PlayerTypeAnalyzer::applyCycleEvidence()
 {
     const std::size_t n_types = typeCount();
+    double range_lo = 0.0;
+    double range_hi = 0.0;
+    const bool lost_bounded = decayRange(&range_lo, &range_hi);
     for (std::size_t i = 0; i < M_opponent_data.size(); ++i) {
         Data & d = M_opponent_data[i];
         bool any = false;
         bool all = true;
-        for (const auto & entry : PlayerTypeSet::i().playerTypeMap()) {
-            const int id = entry.first;
-            if (id < 0 || static_cast<std::size_t>(id) >= n_types) {
+        // A lost type counts only where the range of its decay is known: else nothing
+        // tells whether it fits the move.
+        for (std::size_t id = 0; id < n_types; ++id) {
+            if (isLost(id) && !lost_bounded) {
                 continue;
             }
-            const bool flagged = d.cycle_flags_[static_cast<std::size_t>(id)] != 0;
+            const bool flagged = d.cycle_flags_[id] != 0;
             any = any || flagged;
             all = all && flagged;
         }
@@ -307,30 +343,114 @@ void PlayerTypeAnalyzer::applyCycleEvidence()
             dlog.addText(Logger::ANALYZER,
                 "player_type_analyzer: opponent %d fits no type this cycle; nothing ruled out",
                 static_cast<int>(i + 1));
-        } else if (any) {
+        } else {
             for (std::size_t id = 0; id < n_types; ++id) {
                 if (d.cycle_flags_[id] != 0) {
                     d.exclude(id);
                 }
             }
+            // The move fits the player's decay: what it tells of it holds from now on. One
+            // that cannot be reconciled with the earlier ones tells nothing.
+            if (d.cycle_decay_lo_ <= d.cycle_decay_hi_
+                && std::max(d.decay_lo_, d.cycle_decay_lo_)
+                    <= std::min(d.decay_hi_, d.cycle_decay_hi_)) {
+                d.decay_lo_ = std::max(d.decay_lo_, d.cycle_decay_lo_);
+                d.decay_hi_ = std::min(d.decay_hi_, d.cycle_decay_hi_);
+            }
         }
+        d.cycle_decay_lo_ = 1.0;
+        d.cycle_decay_hi_ = 0.0;
         std::fill(d.cycle_flags_.begin(), d.cycle_flags_.end(), 0);
+    }
+}
+
+void PlayerTypeAnalyzer::countLostTypes()
+{
+    const std::size_t n_types = typeCount();
+    M_lost_types.assign(n_types, 0);
+    M_lost_type_count = 0;
+    const PlayerTypeSet::PlayerTypeMap & types = PlayerTypeSet::i().playerTypeMap();
+    for (std::size_t id = 0; id < n_types; ++id) {
+        if (types.find(static_cast<int>(id)) == types.end()) {
+            M_lost_types[id] = 1;
+            ++M_lost_type_count;
+        }
+    }
+    M_lost_types_set_size = PlayerTypeSet::i().playerTypeMap().size();
+}
+
+bool PlayerTypeAnalyzer::decayRange(double * lo, double * hi) const
+{
+    if (!M_type_limits_known) {
+        return false;
+    }
+    const PlayerParam & PP = PlayerParam::i();
+    const double base = ServerParam::i().defaultPlayerDecay();
+    *lo = base + std::min(PP.playerDecayDeltaMin(), PP.playerDecayDeltaMax());
+    *hi = base + std::max(PP.playerDecayDeltaMin(), PP.playerDecayDeltaMax());
+    return std::isfinite(*lo) && std::isfinite(*hi);
+}
+
+namespace {
+/*!
+  A lost type is ruled out for a player once his moves pin his decay within this share of
+  the range the server draws decays from, around the decay of a received type: the lost
+  type's decay, drawn anywhere in that range, falls so close by chance once in 10000.
+*/
+constexpr double LOST_TYPE_CHANCE = 1.0e-4;
+} // namespace
+
+void PlayerTypeAnalyzer::ruleOutLostTypes()
+{
+    double lo = 0.0;
+    double hi = 0.0;
+    if (M_lost_type_count == 0 || !decayRange(&lo, &hi)) {
+        return;
+    }
+    const double narrow = LOST_TYPE_CHANCE * (hi - lo);
+    for (Data & d : M_opponent_data) {
+        if (d.type_ != Hetero_Unknown || !(d.decay_hi_ - d.decay_lo_ <= narrow)) {
+            continue;
+        }
+        bool received_fits = false;
+        for (const auto & entry : PlayerTypeSet::i().playerTypeMap()) {
+            const int id = entry.first;
+            const double decay = entry.second.playerDecay();
+            const double r = sixDigitRounding(decay);
+            received_fits = received_fits
+                || (id >= 0 && !d.isExcluded(static_cast<std::size_t>(id))
+                    && d.decay_lo_ - r <= decay && decay <= d.decay_hi_ + r);
+        }
+        if (!received_fits) {
+            continue;
+        }
+        for (std::size_t id = 0; id < M_lost_types.size(); ++id) {
+            if (isLost(id)) {
+                d.exclude(id);
+            }
+        }
     }
 }
 
 bool PlayerTypeAnalyzer::typeUsedUp(const std::size_t id) const
 {
-    const PlayerParam & PP = PlayerParam::i();
     if (!M_type_limits_known) {
         return false;
     }
     if (!M_precise) {
-        return M_opponent_type_used_count[id] >= PP.ptMax();
+        return M_opponent_type_used_count[id] >= PlayerParam::i().ptMax();
     }
+    return typeHeldUp(id);
+}
+
+bool PlayerTypeAnalyzer::typeHeldUp(const std::size_t id) const
+{
+    const PlayerParam & PP = PlayerParam::i();
     // Counted by the current estimates, so that a type comes free again when its player is
     // substituted; opponents never substituted (the goalie) still have the default type.
     // Only players seen count: a team that is not complete leaves numbers nobody plays.
-    if ((id == Hetero_Default && PP.allowMultDefaultType()) || PP.ptMax() <= 0) {
+    if (!M_type_limits_known || (id == Hetero_Default && PP.allowMultDefaultType())
+        || PP.ptMax() <= 0) {
         return false;
     }
     int users = 0;
@@ -340,6 +460,26 @@ bool PlayerTypeAnalyzer::typeUsedUp(const std::size_t id) const
         }
     }
     return users >= PP.ptMax();
+}
+
+void PlayerTypeAnalyzer::excludeTypesHeldByOthers(Data & d) const
+{
+    // A restart must not start from nothing: what the other opponents hold now they hold.
+    const std::size_t n_types = std::min(typeCount(), d.invalid_flags_.size());
+    for (std::size_t id = 0; id < n_types; ++id) {
+        if (typeHeldUp(id)) {
+            d.exclude(id);
+        }
+    }
+}
+
+bool PlayerTypeAnalyzer::namable(const std::size_t id) const
+{
+    // A type whose description never arrived is named only when the precise evidence has
+    // ruled out every received one, and only where the range of its decay is known.
+    double lo = 0.0;
+    double hi = 0.0;
+    return !isLost(id) || (M_precise && decayRange(&lo, &hi));
 }
 
 void PlayerTypeAnalyzer::excludeTypesAtTheirLimit()
@@ -490,22 +630,23 @@ void PlayerTypeAnalyzer::updateMaxKickableArea()
 bool PlayerTypeAnalyzer::ballWasKicked() const
 {
     const ServerParam & SP = ServerParam::i();
-    const Vector2D & p = M_prev_ball.pos();
-    const Vector2D & v = M_prev_ball.vel();
-    const Vector2D & q = now().ball_.pos();
-    const Vector2D & w = now().ball_.vel();
-    const double noise = v.r() * SP.ballRand();
+    const GlobalBallObject & before = M_prev_ball;
+    const GlobalBallObject & after = now().ball_;
+    const Vector2D & p = before.pos();
+    const Vector2D & v = before.vel();
+    const Vector2D & q = after.pos();
+    const Vector2D & w = after.vel();
+    const Vector2D p_rounding = rounding(p, before.posResolution());
+    const Vector2D v_rounding = rounding(v, before.velResolution());
+    const Vector2D q_rounding = rounding(q, after.posResolution());
+    const Vector2D w_rounding = rounding(w, after.velResolution());
     const double decay = SP.ballDecay();
 
-    if (!M_precise) {
-        return std::fabs(w.x - decay * v.x) > noise * decay
-            || std::fabs(w.y - decay * v.y) > noise * decay || std::fabs(q.x - (p.x + v.x)) > noise;
-    }
-    // A slow ball's noise is smaller than the printing of its numbers.
-    const double noise_plus = noise + printRounding(v) * (1.0 + SP.ballRand());
-    return std::fabs(w.x - decay * v.x) > noise_plus * decay + printRounding(w.x)
-        || std::fabs(w.y - decay * v.y) > noise_plus * decay + printRounding(w.y)
-        || std::fabs(q.x - (p.x + v.x)) > noise_plus + printRounding(q.x) + printRounding(p.x);
+    // A slow ball's noise is smaller than the rounding of its numbers.
+    const double noise = v.r() * SP.ballRand() + v_rounding.r() * (1.0 + SP.ballRand());
+    return std::fabs(w.x - decay * v.x) > noise * decay + w_rounding.x
+        || std::fabs(w.y - decay * v.y) > noise * decay + w_rounding.y
+        || std::fabs(q.x - (p.x + v.x)) > noise + q_rounding.x + p_rounding.x;
 }
 
 bool PlayerTypeAnalyzer::withinAnyKickableArea(const Data & d) const
@@ -597,12 +738,13 @@ void PlayerTypeAnalyzer::checkKick()
     if (!kicked || count != 1 || !kicker || kicker->maybe_collide_ || !kicker->pos_.isValid()) {
         return;
     }
-    if (M_precise && ballMayHaveBeenPushed()) {
+    if (ballMayHaveBeenPushed()) {
         return;
     }
 
     // The kicker reached the ball from where it stood: types with a shorter reach are out.
-    const double dist = prev_ball.dist(kicker->pos_);
+    const double dist = prev_ball.dist(kicker->pos_)
+        - (rounding(prev_ball, M_prev_ball.posResolution()) + kicker->pos_rounding_).r();
     ruleOut(
         *kicker, [dist](const PlayerType & type) { return dist > type.kickableArea() + 0.001; });
 }
@@ -628,31 +770,24 @@ void PlayerTypeAnalyzer::checkPlayerDecay()
 
         const Vector2D & vel = p->vel();
         const Vector2D & prev_vel = d->vel_;
-        double vel_rounding = 0.0;
-        double prev_vel_rounding = 0.0;
-        double move_dist = 0.0;
-        if (M_precise) {
-            // A body change was seen in the same cycle as a dash: the check holds only for
-            // a move that the noise alone explains.
-            const Vector2D move = p->pos() - d->pos_;
-            vel_rounding = printRounding(vel);
-            prev_vel_rounding = printRounding(prev_vel);
-            move_dist = move.r();
-            if ((move - prev_vel).r() + differenceRounding(p->pos(), d->pos_).r()
-                    + prev_vel_rounding
-                > noise) {
-                continue;
-            }
+        const Vector2D move = p->pos() - d->pos_;
+        const double vel_rounding = velRounding(*p).r();
+        const double prev_vel_rounding = d->vel_rounding_.r();
+        const double move_dist = move.r();
+        // The server turns a dashing player's body now and then by a few degrees: a body
+        // change does not prove that no dash moved the player. Only a move that the noise
+        // alone explains shows the decay undisturbed.
+        if ((move - prev_vel).r() + (posRounding(*p) + d->pos_rounding_).r() + prev_vel_rounding
+            > noise) {
+            continue;
         }
         ruleOut(*d, [&](const PlayerType & type) {
             const double decay = type.playerDecay();
             Vector2D rest = vel - prev_vel * decay;
+            double rounding = 0.0;
             if (std::fabs(decay) > 0.000001) {
                 rest /= decay;
-            }
-            double rounding = 0.0;
-            if (M_precise && std::fabs(decay) > 0.000001) {
-                rounding = (vel_rounding + printRounding(decay) * move_dist) / decay
+                rounding = (vel_rounding + sixDigitRounding(decay) * move_dist) / decay
                     + (1.0 + rand) * prev_vel_rounding;
             }
             return rest.r() > noise + 0.0000001 + rounding;
@@ -662,13 +797,61 @@ void PlayerTypeAnalyzer::checkPlayerDecay()
 
 void PlayerTypeAnalyzer::checkDecayIdentity()
 {
+    double range_lo = 0.0;
+    double range_hi = 0.0;
+    const bool lost_bounded = M_lost_type_count > 0 && decayRange(&range_lo, &range_hi);
     for (const GlobalPlayerObject * p : now().opponents_) {
         Data * d = opponentDataOf(*p);
         if (!d || d->maybe_collide_ || d->maybe_referee_ || !d->pos_.isValid()) {
             continue;
         }
         ruleOut(*d, [&](const PlayerType & type) { return !movesWithDecayOf(type, *p, *d); });
+        if (!decayInterval(*p, *d, &d->cycle_decay_lo_, &d->cycle_decay_hi_)) {
+            continue;
+        }
+        // A lost type has one decay, somewhere in the server's range and, if the player
+        // holds it, among those his earlier moves fit.
+        const double lo = std::max({ range_lo, d->decay_lo_, d->cycle_decay_lo_ });
+        const double hi = std::min({ range_hi, d->decay_hi_, d->cycle_decay_hi_ });
+        if (lost_bounded && lo > hi) {
+            for (std::size_t id = 0; id < M_lost_types.size(); ++id) {
+                if (isLost(id) && id < d->cycle_flags_.size()) {
+                    d->cycle_flags_[id] = 1;
+                }
+            }
+        }
     }
+}
+
+bool PlayerTypeAnalyzer::decayInterval(
+    const GlobalPlayerObject & p, const Data & d, double * lo, double * hi)
+{
+    // Per axis the reported velocity v is the decay times the move m, each as rounded:
+    // |v - decay * m| <= v_rounding + decay * m_rounding.
+    const Vector2D move = p.pos() - d.pos_;
+    const Vector2D move_rounding = posRounding(p) + d.pos_rounding_;
+    const Vector2D vel_rounding = velRounding(p);
+    double l = -std::numeric_limits<double>::infinity();
+    double h = std::numeric_limits<double>::infinity();
+    bool told = false;
+    const auto axis = [&](const double v, const double v_r, const double m, const double m_r) {
+        const double size = std::fabs(m);
+        if (!(size > m_r)) {
+            return; // the move may have been nothing along this axis
+        }
+        const double along = (m < 0.0 ? -v : v);
+        l = std::max(l, (along - v_r) / (size + m_r));
+        h = std::min(h, (along + v_r) / (size - m_r));
+        told = true;
+    };
+    axis(p.vel().x, vel_rounding.x, move.x, move_rounding.x);
+    axis(p.vel().y, vel_rounding.y, move.y, move_rounding.y);
+    if (!told || !std::isfinite(l) || !std::isfinite(h)) {
+        return false;
+    }
+    *lo = l;
+    *hi = h;
+    return true;
 }
 
 bool PlayerTypeAnalyzer::decayContradicts(const GlobalPlayerObject & p, const Data & d)
@@ -696,68 +879,58 @@ bool PlayerTypeAnalyzer::movesWithDecayOf(
 {
     // After every move the server reports the velocity that moved the player, decayed.
     const Vector2D move = p.pos() - d.pos_;
-    const Vector2D move_rounding = differenceRounding(p.pos(), d.pos_);
+    const Vector2D move_rounding = posRounding(p) + d.pos_rounding_;
     const Vector2D & vel = p.vel();
+    const Vector2D vel_rounding = velRounding(p);
     const double decay = type.playerDecay();
-    const double decay_rounding = printRounding(decay);
-    const auto fits
-        = [decay, decay_rounding](const double v, const double m, const double m_rounding) {
-              return std::fabs(v - decay * m)
-                  <= printRounding(v) + decay * m_rounding + decay_rounding * std::fabs(m) + 1.0e-9;
-          };
-    return fits(vel.x, move.x, move_rounding.x) && fits(vel.y, move.y, move_rounding.y);
+    const double decay_rounding = sixDigitRounding(decay);
+    const auto fits = [decay, decay_rounding](const double v, const double v_rounding,
+                          const double m, const double m_rounding) {
+        return std::fabs(v - decay * m)
+            <= v_rounding + decay * m_rounding + decay_rounding * std::fabs(m) + 1.0e-9;
+    };
+    return fits(vel.x, vel_rounding.x, move.x, move_rounding.x)
+        && fits(vel.y, vel_rounding.y, move.y, move_rounding.y);
 }
 
 void PlayerTypeAnalyzer::checkPlayerSpeedMax()
 {
-    const ServerParam & SP = ServerParam::i();
-    const double rand = SP.playerRand();
-
     for (const GlobalPlayerObject * p : now().opponents_) {
         Data * d = opponentDataOf(*p);
         if (!d || d->turned_ || d->kicked_ || d->tackling_ || d->maybe_referee_ || d->maybe_collide_
             || !d->pos_.isValid()) {
             continue;
         }
-
-        const Vector2D move = p->pos() - d->pos_;
-        if (M_precise) {
-            checkSpeedPrecisely(*d, move, p->pos());
-            continue;
-        }
-        const double accel = (move - d->vel_).r();
-        const double speed = p->vel().r();
-        const double move_dist = move.r();
-
-        forCandidates(*d, [&](const PlayerType & type) {
-            const double decay = type.playerDecay();
-            const double accel_max = type.effortMax() * type.dashPowerRate() * SP.maxDashPower();
-            if (accel > speed / decay * rand / (rand + 1.0) + accel_max + 0.0001) {
-                return true;
-            }
-            return move_dist
-                > (rand + 1.0) * (accel_max + type.realSpeedMax() * (rand + 1.0) * decay);
-        });
+        checkSpeed(*d, *p);
     }
 }
 
-void PlayerTypeAnalyzer::checkSpeedPrecisely(Data & d, const Vector2D & move, const Vector2D & pos)
+void PlayerTypeAnalyzer::checkSpeed(Data & d, const GlobalPlayerObject & p)
 {
     const ServerParam & SP = ServerParam::i();
     const double rand = SP.playerRand();
     if (rand < 0.0 || rand >= 1.0) {
         return;
     }
-    const double rounding = differenceRounding(pos, d.pos_).r() + printRounding(d.vel_);
+    const Vector2D move = p.pos() - d.pos_;
+    const double rounding = (posRounding(p) + d.pos_rounding_).r() + d.vel_rounding_.r();
     const double move_dist = move.r();
     const double accel = (move - d.vel_).r();
-    const double prev_speed = d.vel_.r() + printRounding(d.vel_);
+    const double prev_speed = d.vel_.r() + d.vel_rounding_.r();
     // The noise is drawn around the velocity the move was made with, of at most rand times
     // its length; that velocity is at most move / (1 - rand).
     const double noise_max = (move_dist + rounding) * rand / (1.0 - rand);
+    // On the top half (y < 0) the server divides a team's dashes by its slowness there,
+    // which a server may set below 1.
+    const double slowness = (now().our_side_ == LEFT ? SP.slownessOnTopForRightTeam()
+                                                     : SP.slownessOnTopForLeftTeam());
+    const bool on_top = d.pos_.y < d.pos_rounding_.y;
+    const double boost = (on_top && slowness > 0.0 && slowness < 1.0) ? 1.0 / slowness : 1.0;
 
     ruleOut(d, [&](const PlayerType & type) {
-        const double accel_max = type.effortMax() * type.dashPowerRate() * SP.maxDashPower();
+        const double accel_max
+            = std::min(type.effortMax() * type.dashPowerRate() * SP.maxDashPower() * boost,
+                SP.playerAccelMax());
         const double speed_max = type.playerSpeedMax();
         // Capping the speed can take the velocity a little further from where it was than
         // the dash alone, when the player was faster than its dash.
@@ -786,8 +959,7 @@ void PlayerTypeAnalyzer::checkTurnMoment()
         }
         const double turn = std::fabs(AngleDeg::normalize_angle(p->body().degree() - d->body_));
         // The faster, the less a type turns: the exact speed may be a little lower.
-        const double speed
-            = M_precise ? std::max(0.0, d->vel_.r() - printRounding(d->vel_)) : d->vel_.r();
+        const double speed = std::max(0.0, d->vel_.r() - d->vel_rounding_.r());
         ruleOut(*d, [&](const PlayerType & type) {
             return turn > max_moment / (1.0 + type.inertiaMoment() * speed) * (1.0 + rand) + 1.0001;
         });
@@ -820,14 +992,18 @@ void PlayerTypeAnalyzer::withdrawIfContradicted(const GlobalPlayerObject & p, Da
     // leave the true type standing nearly always, not always.
     // The decay of every undisturbed move tells in both modes: the surest sign of a new
     // player, where the other checks may take long to see one.
-    const std::size_t named = static_cast<std::size_t>(d.type_);
     if (d.type_ < 0) {
         return;
     }
-    if (!d.isExcluded(named) && !decayContradicts(p, d)) {
+    const std::size_t named = static_cast<std::size_t>(d.type_);
+    // The default checks allow for the server's noise but pin nothing: only the precise
+    // evidence of a cycle, which another type fits, and the decay of a move tell of a new
+    // player. A default check that fails the named type alone was a push nobody saw.
+    const bool excluded = M_precise && d.isExcluded(named);
+    d.readmit(named);
+    if (!excluded && !decayContradicts(p, d)) {
         return;
     }
-    d.invalid_flags_[named] = 0;
     const std::int64_t cycle = now().time_.cycle();
     d.contradictions_
         = cycle - d.last_contradiction_ > CONTRADICTION_MEMORY ? 1 : d.contradictions_ + 1;
@@ -842,7 +1018,7 @@ void PlayerTypeAnalyzer::withdrawIfContradicted(const GlobalPlayerObject & p, Da
         --M_opponent_type_used_count[named];
     }
     d.setUnknownType();
-    d.contradictions_ = 0;
+    excludeTypesHeldByOthers(d);
     d.withdrawn_ = true;
 }
 
@@ -883,7 +1059,8 @@ void PlayerTypeAnalyzer::decide()
                 << now().time_ << ' ' << now().our_team_name_
                 << " Coach: no player type for opponent " << p->unum() << ". restart analysis.";
             d->setUnknownType();
-        } else if (n_excluded + 1 == n_types) {
+            excludeTypesHeldByOthers(*d);
+        } else if (n_excluded + 1 == n_types && namable(remaining)) {
             M_reporter.line("player_type_analyzer", Severity::INFO)
                 << now().time_ << ' ' << now().our_team_name_ << " Coach: determined opponent "
                 << p->unum() << " type = " << remaining;

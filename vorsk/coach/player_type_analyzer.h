@@ -70,10 +70,21 @@ public:
         bool maybe_kick_; //!< the player may have kicked in the last cycle
         Vector2D pos_; //!< previous cycle; invalid until first seen
         Vector2D vel_; //!< previous cycle
+        //! Per axis, how far the true pos_ and vel_ may lie from them, as they were written.
+        Vector2D pos_rounding_;
+        Vector2D vel_rounding_;
         double body_; //!< previous cycle, degrees; UNKNOWN_BODY until first seen
         std::vector<int> invalid_flags_; //!< per type id: 1 once ruled out
         //! Precise mode: per type id, 1 if ruled out by the evidence of the current cycle.
         std::vector<int> cycle_flags_;
+        /*!
+          Precise mode: the decays that every undisturbed move since the analysis (re)started
+          fits, as far as the view's rounding tells, and those this cycle's move fits.
+        */
+        double decay_lo_;
+        double decay_hi_;
+        double cycle_decay_lo_;
+        double cycle_decay_hi_;
         int type_; //!< the estimate, or Hetero_Unknown while undetermined
         //! A type named before was given up since the world model last looked.
         bool withdrawn_;
@@ -101,6 +112,15 @@ public:
                 invalid_flags_[type] = 1;
             }
         }
+        //! The type is possible again (a type beyond the flags is left alone).
+        void readmit(const std::size_t type)
+        {
+            if (type < invalid_flags_.size()) {
+                invalid_flags_[type] = 0;
+            }
+        }
+        //! No move seen yet: every decay is possible.
+        void clearDecayWindow();
     };
 
 private:
@@ -116,6 +136,15 @@ private:
 
     //! Per type id, how many opponents have been determined to use it.
     std::vector<int> M_opponent_type_used_count;
+
+    /*!
+      Per type id below the number of types: 1 for a type whose description never arrived.
+      Its values are unknown, but the server draws every type's within the ranges of its
+      player parameters: of those the analysis knows the range of the decay.
+    */
+    std::vector<int> M_lost_types;
+    std::size_t M_lost_type_count;
+    std::size_t M_lost_types_set_size; //!< size of the type set they were counted for
 
     //! Largest squared kickable area of all types, and the number of types it covers.
     double M_max_kickable_area2;
@@ -195,10 +224,25 @@ private:
     void checkCollisions();
     void checkKick();
     void checkDecayIdentity();
+    //! The decays this cycle's undisturbed move fits, per its printing; false: no clue.
+    static bool decayInterval(
+        const GlobalPlayerObject & p, const Data & d, double * lo, double * hi);
+    //! Precise mode: a lost type is ruled out where the moves pin a received type's decay.
+    void ruleOutLostTypes();
+    void countLostTypes();
+    bool isLost(std::size_t id) const { return id < M_lost_types.size() && M_lost_types[id] != 0; }
+    //! The range of decays the server draws types from; false when the limits are unknown.
+    bool decayRange(double * lo, double * hi) const;
+    //! Rules out for a restarted opponent the types others hold up to the limit.
+    void excludeTypesHeldByOthers(Data & d) const;
+    //! Whether other opponents hold type id now up to the server's limit per team.
+    bool typeHeldUp(std::size_t id) const;
+    //! Whether the analysis may name type id when it is the last one left.
+    bool namable(std::size_t id) const;
     void checkPlayerDecay();
     void checkPlayerSpeedMax();
-    //! Precise mode's speed limits of one opponent that moved by move to pos.
-    void checkSpeedPrecisely(Data & d, const Vector2D & move, const Vector2D & pos);
+    //! The limits of dash and speed on one opponent's last move.
+    void checkSpeed(Data & d, const GlobalPlayerObject & p);
     void checkTurnMoment();
     void applyCycleEvidence();
     void excludeTypesAtTheirLimit();

@@ -1,6 +1,8 @@
 #include <vorsk/message_cursor.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace vorsk {
 
@@ -132,6 +134,42 @@ bool MessageCursor::scannedNumber(double * value)
     *value = v;
     M_pos = end;
     return true;
+}
+
+double MessageCursor::writtenResolution(const char * p, const char * const end)
+{
+    if (p != end && (*p == '-' || *p == '+')) {
+        ++p;
+    }
+    bool digits = false;
+    for (; p != end && isDigit(*p); ++p) {
+        digits = true;
+    }
+    long fraction = 0;
+    if (p != end && *p == '.') {
+        for (++p; p != end && isDigit(*p); ++p) {
+            digits = true;
+            ++fraction;
+        }
+    }
+    if (!digits) {
+        return std::numeric_limits<double>::infinity(); // inf or nan
+    }
+    long exponent = 0;
+    if (p != end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negative = (p != end && *p == '-');
+        if (p != end && (*p == '-' || *p == '+')) {
+            ++p;
+        }
+        // Far beyond any double's exponent the answer no longer changes: stop counting.
+        for (; p != end && isDigit(*p) && exponent < 100000; ++p) {
+            exponent = exponent * 10 + (*p - '0');
+        }
+        exponent = negative ? -exponent : exponent;
+    }
+    fraction = std::min(fraction, 100000L);
+    return 0.5 * std::pow(10.0, static_cast<double>(exponent - fraction));
 }
 
 } // namespace vorsk
