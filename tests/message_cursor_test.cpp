@@ -252,6 +252,47 @@ TEST(MessageCursor, NumbersAsTheServerWritesThem)
     }
 }
 
+TEST(MessageCursor, EachNumberTellsHowFinelyItWasWritten)
+{
+    // Half a unit of the last digit written: the server's six significant digits, a view
+    // rounded to four decimals, exponents, and a writer that dropped trailing zeros.
+    const struct {
+        const char * text;
+        double resolution;
+    } cases[] = {
+        { "-27.5614", 0.00005 },
+        { "0.00016798", 0.000000005 },
+        { "12.3457 ", 0.00005 },
+        { "0.1487)", 0.00005 },
+        { "-0.5", 0.05 },
+        { "180", 0.5 },
+        { "0", 0.5 },
+        { "5.", 0.5 },
+        { "-2.69518e-41", 0.5e-46 },
+        { "1.5E+2", 5.0 },
+        { "1e", 0.5 }, // the dangling exponent mark is not part of the number
+        { "1234567890.1234567", 0.00000005 },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.text);
+        const Unterminated copy(c.text);
+        MessageCursor in(copy.view());
+        double v = 0.0;
+        double resolution = -1.0;
+        ASSERT_EQ(in.number(&v, &resolution), MessageCursor::Number::IN_RANGE);
+        EXPECT_DOUBLE_EQ(resolution, c.resolution);
+    }
+    for (const char * nothing : { "inf", "-nan" }) {
+        SCOPED_TRACE(nothing);
+        const Unterminated copy(nothing);
+        MessageCursor in(copy.view());
+        double v = 0.0;
+        double resolution = 0.0;
+        ASSERT_EQ(in.number(&v, &resolution), MessageCursor::Number::IN_RANGE);
+        EXPECT_TRUE(std::isinf(resolution));
+    }
+}
+
 TEST(MessageCursor, NumbersAsAFormattedScanReadsThem)
 {
     const struct {

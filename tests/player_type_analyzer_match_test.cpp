@@ -5,6 +5,7 @@
 
 #include <vorsk/coach/global_visual_sensor.h>
 #include <vorsk/coach/global_world_model.h>
+#include <vorsk/coach/player_type_analyzer.h>
 #include <vorsk/game_mode.h>
 
 #include <gtest/gtest.h>
@@ -38,6 +39,8 @@ struct MatchSetup {
     int substitution_every_ = 0;
     //! Those substitutions are not announced to the coach (the server's message was lost).
     bool substitutions_untold_ = false;
+    //! Views rounded to so many decimals, as rebuilt from a game log; 0: as the server.
+    int decimals_ = 0;
 };
 
 //! One opponent's type from its substitution on: what the analyzer made of it.
@@ -56,6 +59,8 @@ struct Episode {
     //! After an untold substitution, the name the player had before; -1 once given up.
     int stale_ = Hetero_Unknown;
     long stale_moving_ = -1; //!< cycles it moved until the stale name was given up
+    int given_up_ = 0; //!< times the analysis ruled the true type out
+    bool truth_out_ = false; //!< the true type is ruled out now
 };
 
 /*!
@@ -86,6 +91,7 @@ public:
         , M_time(0, 0)
     {
         M_sim.setTeamNames("Us", "Them");
+        M_sim.setDecimals(setup.decimals_);
         M_world.init(LEFT, setup.version_);
         M_world.setServerParam();
         M_world.setPlayerParam();
@@ -263,6 +269,14 @@ private:
             e.moving_
                 += analysable && now.dist(before[static_cast<std::size_t>(e.unum_ - 1)]) >= 0.1;
             const int named = M_world.playerTypeAnalyzer().playerTypeId(e.unum_);
+            const PlayerTypeAnalyzer::Data * d
+                = M_world.playerTypeAnalyzer().opponentData(e.unum_);
+            // While the old name stands every other type is ruled out, the new one too.
+            const bool truth_out = e.stale_ == Hetero_Unknown && e.truth_ >= 0
+                && (d->isExcluded(static_cast<std::size_t>(e.truth_))
+                    || (named != Hetero_Unknown && named != e.truth_));
+            e.given_up_ += (truth_out && !e.truth_out_) ? 1 : 0;
+            e.truth_out_ = truth_out;
             if (e.stale_ != Hetero_Unknown) {
                 if (named == e.stale_) {
                     continue; // the name of the player who went off, until it is given up
@@ -291,6 +305,8 @@ struct Tally {
     int wrong_ = 0;
     int undetermined_ = 0;
     int restarts_ = 0;
+    int given_up_ = 0; //!< times a true type was ruled out
+    std::ostringstream given_up_list_;
     std::vector<long> cycles_; //!< of play on, to each correct name
     std::vector<long> analysed_; //!< in analysed modes, to each correct name
     std::vector<long> moving_; //!< of those, the cycles in which the opponent moved
@@ -308,6 +324,11 @@ struct Tally {
     {
         for (const Episode & e : match.episodes()) {
             ++opponents_;
+            if (e.given_up_ > 0) {
+                given_up_ += e.given_up_;
+                given_up_list_ << " seed " << seed << " opponent " << e.unum_ << " (type "
+                               << e.truth_ << ") " << e.given_up_ << " times;";
+            }
             if (e.stale_moving_ >= 0) {
                 withdrawn_.push_back(e.stale_moving_);
             }
@@ -412,7 +433,8 @@ int matchCount(const int normal)
 void report(const char * what, const Tally & tally)
 {
     std::cout << "[ figures  ] " << what << ": " << tally.named_ << " of " << tally.opponents_
-              << " substituted opponents named, " << tally.wrong_ << " wrong, "
+              << " substituted opponents named, " << tally.wrong_ << " wrong, " << tally.given_up_
+              << " true types given up, "
               << tally.undetermined_ << " undetermined, " << tally.restarts_
               << " restarts; cycles of play on to the name: median " << Tally::median(tally.cycles_)
               << ", worst " << Tally::worst(tally.cycles_) << "; analysed cycles: median "
@@ -427,6 +449,7 @@ TEST_F(PlayerTypeAnalyzerMatch, NamesOpponentsOnlyWithTheirTrueTypes)
     report("protocol 14, kick flags", tally);
 
     EXPECT_EQ(tally.wrong_, 0) << tally.wrong_list_.str();
+    EXPECT_EQ(tally.given_up_, 0) << tally.given_up_list_.str();
     // Most opponents show their type within a match; near twins may stay undetermined.
     EXPECT_GE(tally.named_, tally.opponents_ * 3 / 4);
 }
@@ -437,6 +460,7 @@ TEST_F(PlayerTypeAnalyzerMatch, NamesOpponentsWithoutKickFlagsToo)
     report("protocol 12, kicks by position", tally);
 
     EXPECT_EQ(tally.wrong_, 0) << tally.wrong_list_.str();
+    EXPECT_EQ(tally.given_up_, 0) << tally.given_up_list_.str();
     EXPECT_GE(tally.named_, tally.opponents_ * 3 / 4);
 }
 
@@ -468,6 +492,8 @@ TEST_F(PlayerTypeAnalyzerMatch, PreciseModeNamesEveryOpponentWithinThirtyCyclesO
         report(c.version >= 13 ? "precise, protocol 14" : "precise, protocol 12", tally);
 
         EXPECT_EQ(tally.wrong_, 0) << tally.wrong_list_.str();
+        EXPECT_EQ(tally.given_up_, 0) << tally.given_up_list_.str();
+    EXPECT_EQ(tally.given_up_, 0) << tally.given_up_list_.str();
         EXPECT_EQ(tally.late_, 0) << tally.late_list_.str();
         EXPECT_EQ(tally.restarts_, 0);
         EXPECT_GE(tally.opponents_, 2 * 10);
@@ -490,9 +516,30 @@ TEST_F(PlayerTypeAnalyzerMatch, AnOpponentSubstitutedUntoldLosesHisOldNameAndGet
                   << "; " << tally.kept_stale_ << " kept" << std::endl;
 
         EXPECT_EQ(tally.wrong_, 0) << tally.wrong_list_.str();
+        EXPECT_EQ(tally.given_up_, 0) << tally.given_up_list_.str();
+    EXPECT_EQ(tally.given_up_, 0) << tally.given_up_list_.str();
         EXPECT_GE(tally.withdrawn_.size(), 4u);
         EXPECT_EQ(tally.kept_stale_, 0);
         EXPECT_LE(Tally::worst(tally.withdrawn_), 30);
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerMatch, ViewsRoundedToFourDecimalsCostNoTrueType)
+{
+    // The allowances follow the digits each number was written with.
+    for (const bool precise : { false, true }) {
+        SCOPED_TRACE(precise);
+        MatchSetup setup = serversMatch(14, precise);
+        setup.decimals_ = 4;
+        const Tally tally = runMatches(setup, 5001, matchCount(2), 1500);
+        report(precise ? "precise, rounded views" : "default, rounded views", tally);
+
+        EXPECT_EQ(tally.wrong_, 0) << tally.wrong_list_.str();
+        EXPECT_EQ(tally.given_up_, 0) << tally.given_up_list_.str();
+        EXPECT_EQ(tally.restarts_, 0);
+        if (precise) {
+            EXPECT_GE(tally.named_, tally.opponents_ * 3 / 4);
+        }
     }
 }
 
@@ -502,6 +549,7 @@ TEST_F(PlayerTypeAnalyzerMatch, DefaultModeNeverNamesAWrongTypeInTheServersMatch
     report("default, protocol 14", tally);
 
     EXPECT_EQ(tally.wrong_, 0) << tally.wrong_list_.str();
+    EXPECT_EQ(tally.given_up_, 0) << tally.given_up_list_.str();
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -701,6 +703,162 @@ TEST_F(PlayerTypeAnalyzerTest, UnusualMovesOfTheTrueTypeKeepIt)
             EXPECT_EQ(printed, precise ? "[12, 0] Us Coach: determined opponent 5 type = 3\n" : "");
         }
     }
+}
+
+/*!
+  Opponent 5 standing in cycles 10 and 11, then moving 0.3 along x each cycle from 12 on and
+  reporting the given decay of each move: a player who keeps his speed.
+*/
+std::string runAtDecay(WorldFeed & feed, const double decay, const int moves)
+{
+    const Vector2D step(0.3, 0.0);
+    feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D()) });
+    feed.see(GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D()) });
+    testing::internal::CaptureStdout();
+    for (int i = 1; i <= moves; ++i) {
+        feed.see(GameTime(11 + i, 0), FAR_BALL,
+            { OUR_GOALIE, them(5, step * static_cast<double>(i), step * decay) });
+    }
+    return testing::internal::GetCapturedStdout();
+}
+
+//! A decay in the server's range of the real types farthest from every one of them.
+double decayOfNoType(const std::vector<PlayerType> & types)
+{
+    double best = 0.3;
+    double best_gap = 0.0;
+    for (double d = 0.3; d <= 0.5; d += 0.0005) {
+        double gap = 1.0;
+        for (const PlayerType & t : types) {
+            gap = std::min(gap, std::fabs(t.playerDecay() - d));
+        }
+        if (gap > best_gap) {
+            best_gap = gap;
+            best = d;
+        }
+    }
+    return best;
+}
+
+TEST_F(PlayerTypeAnalyzerTest, ATypeWhoseDescriptionWasLostIsNamedOnlyOnEvidence)
+{
+    // The server announced 19 types; the description of type 18 never arrived. The server
+    // draws every type's decay between 0.3 and 0.5 (its player parameters).
+    ASSERT_TRUE(PlayerParam::instance().parse("(player_param (player_types 19))", 14.0));
+    const int lost = 18;
+    const int received = 1;
+    const double received_decay = M_params.types()[received].playerDecay();
+    const double lost_decay = decayOfNoType(M_params.types());
+
+    // By default: every received type but one ruled out by the dashes; the lost one may be
+    // the player's all the same, so nobody is named.
+    {
+        WorldFeed feed;
+        startPlayOn(feed);
+        testing::internal::CaptureStdout();
+        moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.70, 0.0));
+        feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.40, 0.0)) });
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(excluded(feed.world(), 5), allBut({ received }));
+        EXPECT_FALSE(feed.world().playerTypeAnalyzer().opponentData(5)->isExcluded(lost));
+        EXPECT_EQ(feed.world().theirPlayerTypeId(5), Hetero_Unknown);
+    }
+    // Precisely: three moves that agree on a received type's decay pin it; a lost type
+    // falls that close to it once in 10000.
+    {
+        WorldFeed feed;
+        feed.world().setPreciseTypeAnalysis(true);
+        startPlayOn(feed);
+        EXPECT_EQ(runAtDecay(feed, received_decay, 3),
+            "[14, 0] Us Coach: determined opponent 5 type = " + std::to_string(received) + "\n");
+    }
+    // Precisely: moves that agree on a decay no received type has show the lost type. The
+    // first three cannot tell it from pushes; from the fourth on they name it.
+    {
+        WorldFeed feed;
+        feed.world().setPreciseTypeAnalysis(true);
+        startPlayOn(feed);
+        EXPECT_EQ(runAtDecay(feed, lost_decay, 3), "");
+        EXPECT_TRUE(excluded(feed.world(), 5).empty());
+        testing::internal::CaptureStdout();
+        feed.see(GameTime(15, 0), FAR_BALL,
+            { OUR_GOALIE, them(5, Vector2D(1.2, 0.0), Vector2D(0.3 * lost_decay, 0.0)) });
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[15, 0] Us Coach: determined opponent 5 type = " + std::to_string(lost) + "\n");
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, ANameIsGivenUpForAnotherDecayNotForAPush)
+{
+    // An opponent named type 1 (by default) is substituted without the coach hearing of it.
+    // Moves that no type makes by itself (pushes nobody saw) leave his name; moves with
+    // another type's decay take it, at the third within 100 cycles.
+    const double other_decay = M_params.types()[2].playerDecay();
+    for (const bool precise : { false, true }) {
+        SCOPED_TRACE(precise ? "precise" : "default");
+        WorldFeed feed;
+        feed.world().setPreciseTypeAnalysis(precise);
+        startPlayOn(feed);
+        testing::internal::CaptureStdout();
+        if (precise) {
+            runAtDecay(feed, M_params.types()[1].playerDecay(), 3);
+        } else {
+            moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.70, 0.0));
+            feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.40, 0.0)) });
+        }
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(feed.world().theirPlayerTypeId(5), 1);
+
+        // Three leaps of 2.0 from standing: beyond every type.
+        testing::internal::CaptureStdout();
+        Vector2D pos(0.0, 0.0);
+        std::int64_t cycle = 20;
+        feed.see(GameTime(cycle++, 0), FAR_BALL, { OUR_GOALIE, them(5, pos) });
+        for (int i = 0; i < 3; ++i) {
+            pos += Vector2D(2.0, 0.0);
+            feed.see(GameTime(cycle++, 0), FAR_BALL, { OUR_GOALIE, them(5, pos) });
+            feed.see(GameTime(cycle++, 0), FAR_BALL, { OUR_GOALIE, them(5, pos) });
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(feed.world().theirPlayerTypeId(5), 1);
+
+        // Three moves with the decay of type 2.
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 3; ++i) {
+            pos += Vector2D(0.3, 0.0);
+            feed.see(GameTime(cycle++, 0), FAR_BALL,
+                { OUR_GOALIE, them(5, pos, Vector2D(0.3 * other_decay, 0.0)) });
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "[" + std::to_string(cycle - 1) + ", 0] Us Coach: opponent 5 moves unlike type 1. "
+            "restart analysis.\n");
+        EXPECT_EQ(feed.world().theirPlayerTypeId(5), Hetero_Unknown);
+    }
+}
+
+TEST_F(PlayerTypeAnalyzerTest, FewerTypesAnnouncedUnderANamedOpponentAreSafe)
+{
+    // A later player_param message announces fewer types than the one the opponent was
+    // named with: his flags shrink under the name, which must not be written past.
+    WorldFeed feed;
+    startPlayOn(feed);
+    testing::internal::CaptureStdout();
+    moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.70, 0.0));
+    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.40, 0.0)) });
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(feed.world().theirPlayerTypeId(5), 1);
+
+    // Then he moves with the decay of type 0, the only one left.
+    ASSERT_TRUE(PlayerParam::instance().parse("(player_param (player_types 1))", 14.0));
+    testing::internal::CaptureStdout();
+    for (std::int64_t cycle = 14; cycle <= 16; ++cycle) {
+        const double x = 1.40 + 0.3 * static_cast<double>(cycle - 13);
+        feed.see(GameTime(cycle, 0), FAR_BALL,
+            { OUR_GOALIE, them(5, Vector2D(x, 0.0), Vector2D(0.12, 0.0)) });
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        "[16, 0] Us Coach: opponent 5 moves unlike type 1. restart analysis.\n");
+    EXPECT_EQ(feed.world().playerTypeAnalyzer().opponentData(5)->invalid_flags_.size(), 1u);
 }
 
 TEST_F(PlayerTypeAnalyzerTest, RejectsNumbersOutsideTheTeam)

@@ -62,12 +62,31 @@ std::size_t indexOf(const SideID side, const int unum)
     return static_cast<std::size_t>((side == LEFT ? 0 : MAX_PLAYER) + unum - 1);
 }
 
-//! Appends a number as the server prints it: six significant digits.
-void appendNumber(std::string & out, const double value)
+/*!
+  Appends a number as the server prints it: six significant digits; or, for decimals > 0,
+  rounded to that many decimals without trailing zeros, as views rebuilt from a game log
+  come.
+*/
+void appendNumber(std::string & out, const double value, const int decimals)
 {
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof(buf), " %g", value);
-    out.append(buf, static_cast<std::size_t>(n));
+    char buf[64];
+    if (decimals <= 0) {
+        const int n = std::snprintf(buf, sizeof(buf), " %g", value);
+        out.append(buf, static_cast<std::size_t>(n));
+        return;
+    }
+    int n = std::snprintf(buf, sizeof(buf), " %.*f", decimals, value);
+    while (n > 2 && buf[n - 1] == '0') {
+        --n;
+    }
+    if (buf[n - 1] == '.') {
+        --n;
+    }
+    std::string text(buf, static_cast<std::size_t>(n));
+    if (text == " -0") {
+        text = " 0";
+    }
+    out += text;
 }
 
 //! Appends an angle as the server prints it: rounded to whole degrees.
@@ -306,10 +325,15 @@ void MatchSimulator::goTo(
     }
     const double diff = AngleDeg::normalize_angle(directionTo(p.pos_, target) - p.body_);
     if (std::fabs(diff) > 15.0) {
+        // Real teams also dash sideways and backwards instead of turning first.
+        if (M_rand.chance(0.3)) {
+            dash(p, power, std::round(diff));
+            return;
+        }
         turn(p, diff * (1.0 + typeOf(p).inertiaMoment() * p.vel_.r()));
         return;
     }
-    dash(p, power);
+    dash(p, power, 0.0);
 }
 
 void MatchSimulator::turn(SimPlayer & p, const double moment)
@@ -321,14 +345,24 @@ void MatchSimulator::turn(SimPlayer & p, const double moment)
         p.body_ + actual / (1.0 + typeOf(p).inertiaMoment() * p.vel_.r()));
 }
 
-void MatchSimulator::dash(SimPlayer & p, const double power)
+void MatchSimulator::dash(SimPlayer & p, const double power, const double dir)
 {
     const ServerParam & SP = ServerParam::i();
     const PlayerType & type = typeOf(p);
     const double used = clampTo(power, SP.minDashPower(), SP.maxDashPower());
-    const double accel
-        = std::min(used * type.dashPowerRate() * type.effortMax(), SP.playerAccelMax());
-    p.accel_ += Vector2D::polar2vector(accel, p.body_);
+    // Full along the body, falling to the side rate at 90 degrees and the back rate at 180.
+    const double off = std::fabs(dir);
+    const double dir_rate = off <= 90.0
+        ? 1.0 - (1.0 - SP.sideDashRate()) * off / 90.0
+        : SP.sideDashRate() + (SP.backDashRate() - SP.sideDashRate()) * (off - 90.0) / 90.0;
+    const double accel = std::min(
+        used * dir_rate * type.dashPowerRate() * type.effortMax(), SP.playerAccelMax());
+    p.accel_ += Vector2D::polar2vector(accel, p.body_ + dir);
+    // The server now and then turns a dashing player's body by a few degrees.
+    if (M_rand.chance(0.05)) {
+        p.body_ = AngleDeg::normalize_angle(
+            p.body_ + (M_rand.chance(0.5) ? 1.0 : -1.0) * M_rand.uniform(1.0, 5.0));
+    }
 }
 
 void MatchSimulator::kick(SimPlayer & p)
@@ -452,10 +486,10 @@ void MatchSimulator::render(const std::int64_t cycle, const int version, std::st
     out.append(head, static_cast<std::size_t>(n));
 
     out += " ((b)";
-    appendNumber(out, M_ball.pos_.x);
-    appendNumber(out, M_ball.pos_.y);
-    appendNumber(out, M_ball.vel_.x);
-    appendNumber(out, M_ball.vel_.y);
+    appendNumber(out, M_ball.pos_.x, M_decimals);
+    appendNumber(out, M_ball.pos_.y, M_decimals);
+    appendNumber(out, M_ball.vel_.x, M_decimals);
+    appendNumber(out, M_ball.vel_.y, M_decimals);
     out += ')';
 
     for (const SimPlayer & p : M_players) {
@@ -464,10 +498,10 @@ void MatchSimulator::render(const std::int64_t cycle, const int version, std::st
         out += "\" ";
         out += std::to_string(p.unum_);
         out += (p.goalie_ ? " goalie)" : ")");
-        appendNumber(out, p.pos_.x);
-        appendNumber(out, p.pos_.y);
-        appendNumber(out, p.vel_.x);
-        appendNumber(out, p.vel_.y);
+        appendNumber(out, p.pos_.x, M_decimals);
+        appendNumber(out, p.pos_.y, M_decimals);
+        appendNumber(out, p.vel_.x, M_decimals);
+        appendNumber(out, p.vel_.y, M_decimals);
         appendDegrees(out, AngleDeg::normalize_angle(p.body_));
         appendDegrees(out, p.neck_);
         if (p.tackle_left_ > 0) {

@@ -65,7 +65,8 @@ struct SimBall {
 /*!
   22 players and the ball on the field, moved cycle by cycle as the simulator server moves
   them: a turn changes the body at once by moment × (1 + noise) / (1 + inertia × speed); a
-  dash accelerates by power × dash_power_rate × effort along the body; then every object's
+  dash accelerates by power × dash_power_rate × effort in its direction from the body (less
+  to the side and back) and now and then turns the body a few degrees; then every object's
   velocity gets its acceleration, is capped at its maximum speed and gets a noise vector
   uniform in a disc of radius rand × |velocity|; the position moves by the velocity, and
   the velocity decays. Overlapping players are pushed apart a little beyond touching and
@@ -128,15 +129,20 @@ public:
       the given protocol version (kick flags from 13 on). out is overwritten.
     */
     void render(std::int64_t cycle, int version, std::string & out) const;
+    //! From now on render() rounds positions and velocities to so many decimals; 0: as the
+    //! server, six significant digits.
+    void setDecimals(const int decimals) { M_decimals = decimals; }
 
 private:
     bool M_ball_touched = false;
+    int M_decimals = 0;
 
     const vorsk::PlayerType & typeOf(const SimPlayer & p) const;
     void decide(SimPlayer & p, Play play, vorsk::SideID setplay_side, const SimPlayer * chaser);
     void goTo(SimPlayer & p, const vorsk::Vector2D & target, double power, double tolerance);
     void turn(SimPlayer & p, double moment);
-    void dash(SimPlayer & p, double power);
+    //! dir: relative to the body, degrees.
+    void dash(SimPlayer & p, double power, double dir);
     void kick(SimPlayer & p);
     void tackle(SimPlayer & p);
     //! Velocity plus acceleration, capped, with noise; then the move. Decay is the caller's.

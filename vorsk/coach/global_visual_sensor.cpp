@@ -19,6 +19,27 @@ ReportLine errorAt(const ReporterSlot & reporter, const int line)
 //! A word of the message, with the quotes of a team name still on.
 constexpr std::size_t MAX_TEAM_WORD = 31;
 
+/*!
+  A zero has no digits to tell how finely it was written: a writer of significant digits
+  writes "0" only for zero itself, one of fixed decimals for anything it rounds to zero.
+  Either way the object's other numbers show the writer's rounding, which a zero takes on
+  (as coarsely as the finest of them, never finer than the writer rounded).
+*/
+void zerosTakeTheirObjectsRounding(const double * values, double * resolutions, const int n)
+{
+    double finest = -1.0;
+    for (int i = 0; i < n; ++i) {
+        if (values[i] != 0.0 && (finest < 0.0 || resolutions[i] < finest)) {
+            finest = resolutions[i];
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        if (values[i] == 0.0 && finest >= 0.0 && finest < resolutions[i]) {
+            resolutions[i] = finest;
+        }
+    }
+}
+
 } // namespace
 
 GlobalVisualSensor::GlobalVisualSensor()
@@ -75,6 +96,7 @@ bool GlobalVisualSensor::parseBall(MessageCursor & in, const bool newer)
         errorAt(M_reporter, __LINE__) << "***ERROR*** invalide message(2) " << start.rest() << "]";
         return false;
     }
+    zerosTakeTheirObjectsRounding(v, res, 4);
     M_ball.setPos(Vector2D(v[0], v[1]), Vector2D(res[0], res[1]));
     M_ball.setVel(Vector2D(v[2], v[3]), Vector2D(res[2], res[3]));
     if (in.literal(")")) {
@@ -149,6 +171,7 @@ void GlobalVisualSensor::parsePlayers(MessageCursor & in, const bool newer)
             break;
         }
         in.skipSpace();
+        zerosTakeTheirObjectsRounding(v, res, 4);
         player.setPos(Vector2D(v[0], v[1]), Vector2D(res[0], res[1]));
         player.setVel(Vector2D(v[2], v[3]), Vector2D(res[2], res[3]));
         player.setAngle(v[4], v[5]);

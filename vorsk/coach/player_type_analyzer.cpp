@@ -108,8 +108,8 @@ PlayerTypeAnalyzer::Data::Data()
     , cycle_flags_(typeCount(), 0)
     , decay_lo_(-std::numeric_limits<double>::infinity())
     , decay_hi_(std::numeric_limits<double>::infinity())
-    , cycle_decay_lo_(1.0)
-    , cycle_decay_hi_(0.0)
+    , decay_moves_(0)
+    , lost_judged_(false)
     , type_(Hetero_Default)
     , withdrawn_(false)
     , contradictions_(0)
@@ -137,8 +137,31 @@ void PlayerTypeAnalyzer::Data::clearDecayWindow()
 {
     decay_lo_ = -std::numeric_limits<double>::infinity();
     decay_hi_ = std::numeric_limits<double>::infinity();
-    cycle_decay_lo_ = 1.0;
-    cycle_decay_hi_ = 0.0;
+    decay_moves_ = 0;
+}
+
+void PlayerTypeAnalyzer::Data::narrowDecayWindow(const double lo, const double hi)
+{
+    if (std::max(decay_lo_, lo) <= std::min(decay_hi_, hi)) {
+        decay_lo_ = std::max(decay_lo_, lo);
+        decay_hi_ = std::min(decay_hi_, hi);
+        ++decay_moves_;
+    } else {
+        decay_lo_ = lo;
+        decay_hi_ = hi;
+        decay_moves_ = 1;
+    }
+}
+
+namespace {
+//! Moves that agree on a player's decay before it is held against a lost type: a single
+//! push can look like any decay along one axis, three agreeing ones hardly.
+constexpr int PINNING_MOVES = 3;
+} // namespace
+
+bool PlayerTypeAnalyzer::Data::decayPinned() const
+{
+    return decay_moves_ >= PINNING_MOVES;
 }
 
 // ---- PlayerTypeAnalyzer ------------------------------------------------------------
@@ -321,17 +344,13 @@ template <typename F> void PlayerTypeAnalyzer::ruleOut(Data & d, F ruled_out)
 void PlayerTypeAnalyzer::applyCycleEvidence()
 {
     const std::size_t n_types = typeCount();
-    double range_lo = 0.0;
-    double range_hi = 0.0;
-    const bool lost_bounded = decayRange(&range_lo, &range_hi);
     for (std::size_t i = 0; i < M_opponent_data.size(); ++i) {
         Data & d = M_opponent_data[i];
         bool any = false;
         bool all = true;
-        // A lost type counts only where the range of its decay is known: else nothing
-        // tells whether it fits the move.
+        // A lost type counts only where the move was held against it.
         for (std::size_t id = 0; id < n_types; ++id) {
-            if (isLost(id) && !lost_bounded) {
+            if (isLost(id) && !d.lost_judged_) {
                 continue;
             }
             const bool flagged = d.cycle_flags_[id] != 0;
@@ -349,17 +368,8 @@ void PlayerTypeAnalyzer::applyCycleEvidence()
                     d.exclude(id);
                 }
             }
-            // The move fits the player's decay: what it tells of it holds from now on. One
-            // that cannot be reconciled with the earlier ones tells nothing.
-            if (d.cycle_decay_lo_ <= d.cycle_decay_hi_
-                && std::max(d.decay_lo_, d.cycle_decay_lo_)
-                    <= std::min(d.decay_hi_, d.cycle_decay_hi_)) {
-                d.decay_lo_ = std::max(d.decay_lo_, d.cycle_decay_lo_);
-                d.decay_hi_ = std::min(d.decay_hi_, d.cycle_decay_hi_);
-            }
         }
-        d.cycle_decay_lo_ = 1.0;
-        d.cycle_decay_hi_ = 0.0;
+        d.lost_judged_ = false;
         std::fill(d.cycle_flags_.begin(), d.cycle_flags_.end(), 0);
     }
 }
@@ -409,7 +419,8 @@ void PlayerTypeAnalyzer::ruleOutLostTypes()
     }
     const double narrow = LOST_TYPE_CHANCE * (hi - lo);
     for (Data & d : M_opponent_data) {
-        if (d.type_ != Hetero_Unknown || !(d.decay_hi_ - d.decay_lo_ <= narrow)) {
+        if (d.type_ != Hetero_Unknown || !d.decayPinned()
+            || !(d.decay_hi_ - d.decay_lo_ <= narrow)) {
             continue;
         }
         bool received_fits = false;
@@ -465,7 +476,15 @@ bool PlayerTypeAnalyzer::typeHeldUp(const std::size_t id) const
 void PlayerTypeAnalyzer::excludeTypesHeldByOthers(Data & d) const
 {
     // A restart must not start from nothing: what the other opponents hold now they hold.
+    // (Unless they hold every type: then the limits are not what the server said.)
     const std::size_t n_types = std::min(typeCount(), d.invalid_flags_.size());
+    std::size_t held = 0;
+    for (std::size_t id = 0; id < n_types; ++id) {
+        held += typeHeldUp(id) ? 1 : 0;
+    }
+    if (held == n_types) {
+        return;
+    }
     for (std::size_t id = 0; id < n_types; ++id) {
         if (typeHeldUp(id)) {
             d.exclude(id);
@@ -806,20 +825,25 @@ void PlayerTypeAnalyzer::checkDecayIdentity()
             continue;
         }
         ruleOut(*d, [&](const PlayerType & type) { return !movesWithDecayOf(type, *p, *d); });
-        if (!decayInterval(*p, *d, &d->cycle_decay_lo_, &d->cycle_decay_hi_)) {
+        double move_lo = 0.0;
+        double move_hi = 0.0;
+        if (!decayInterval(*p, *d, &move_lo, &move_hi)) {
             continue;
         }
         // A lost type has one decay, somewhere in the server's range and, if the player
-        // holds it, among those his earlier moves fit.
-        const double lo = std::max({ range_lo, d->decay_lo_, d->cycle_decay_lo_ });
-        const double hi = std::min({ range_hi, d->decay_hi_, d->cycle_decay_hi_ });
-        if (lost_bounded && lo > hi) {
+        // holds it, the one his earlier moves agree on: only once they agree is a move held
+        // against it.
+        if (lost_bounded && d->decayPinned()) {
+            d->lost_judged_ = true;
+            const double lo = std::max({ range_lo, d->decay_lo_, move_lo });
+            const double hi = std::min({ range_hi, d->decay_hi_, move_hi });
             for (std::size_t id = 0; id < M_lost_types.size(); ++id) {
-                if (isLost(id) && id < d->cycle_flags_.size()) {
+                if (isLost(id) && id < d->cycle_flags_.size() && lo > hi) {
                     d->cycle_flags_[id] = 1;
                 }
             }
         }
+        d->narrowDecayWindow(move_lo, move_hi);
     }
 }
 

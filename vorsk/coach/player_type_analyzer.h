@@ -78,13 +78,16 @@ public:
         //! Precise mode: per type id, 1 if ruled out by the evidence of the current cycle.
         std::vector<int> cycle_flags_;
         /*!
-          Precise mode: the decays that every undisturbed move since the analysis (re)started
-          fits, as far as the view's rounding tells, and those this cycle's move fits.
+          Precise mode: the decays that the player's undisturbed moves fit, as far as the
+          view's rounding tells, from the last run of moves that agree with each other, and
+          how many moves that run has. A move that agrees with none of the run before it
+          starts a new one: one of them was pushed.
         */
         double decay_lo_;
         double decay_hi_;
-        double cycle_decay_lo_;
-        double cycle_decay_hi_;
+        int decay_moves_;
+        //! Precise mode: whether this cycle's move was held against the lost types.
+        bool lost_judged_;
         int type_; //!< the estimate, or Hetero_Unknown while undetermined
         //! A type named before was given up since the world model last looked.
         bool withdrawn_;
@@ -121,6 +124,10 @@ public:
         }
         //! No move seen yet: every decay is possible.
         void clearDecayWindow();
+        //! Takes in the decays one more undisturbed move fits.
+        void narrowDecayWindow(double lo, double hi);
+        //! Whether enough moves agree on the decay to hold it against a lost type.
+        bool decayPinned() const;
     };
 
 private:
