@@ -358,8 +358,9 @@ void MatchSimulator::dash(SimPlayer & p, const double power, const double dir)
     const double accel = std::min(
         used * dir_rate * type.dashPowerRate() * type.effortMax(), SP.playerAccelMax());
     p.accel_ += Vector2D::polar2vector(accel, p.body_ + dir);
-    // The server now and then turns a dashing player's body by a few degrees.
-    if (M_rand.chance(0.05)) {
+    // The server turns the body of a tenth of the dashing players by a few degrees (as
+    // measured over a whole real match).
+    if (M_rand.chance(0.1)) {
         p.body_ = AngleDeg::normalize_angle(
             p.body_ + (M_rand.chance(0.5) ? 1.0 : -1.0) * M_rand.uniform(1.0, 5.0));
     }

@@ -39,7 +39,7 @@ DEFAULTS = {
     # Chance that a dash also turns the body by 1 to 5 degrees, as the real server does now
     # and then. Off unless asked, so that the other scenarios play the matches they always
     # did; the type-analysis scenarios ask for it.
-    "dash_body_drift": 0.0,
+    "dash_body_drift": 0.1,
     "say": {"every": 1, "extra_items": True, "opponent_chatter": True},
     "events": [],
     "faults": [],

@@ -2,7 +2,8 @@
 
 Per running cycle, in this order: every player picks one action (dash, turn, kick, tackle
 or nothing); turns change the body at once, dashes and kicks give accelerations (a rare
-dash also turns the body a few degrees, as seen on the real server); then each object
+dash also turns the body a few degrees, as seen on the real server; dashes go sideways
+and backwards too, weaker by the server's side and back rates); then each object
 moves: velocity += acceleration, speed capped at the type's maximum, a noise vector uniform
 in a disc of radius rand × |velocity| added, position += velocity, velocity ×= decay.
 Collisions push overlapping players apart afterwards. So for an undisturbed player the
@@ -43,6 +44,16 @@ def dist(a, b):
 
 def direction(a, b):
     return math.degrees(math.atan2(b[1] - a[1], b[0] - a[0]))
+
+
+def dash_dir_rate(sp, rel_dir):
+    """Full along the body, falling linearly to side_dash_rate at 90 degrees and changing
+    linearly to back_dash_rate at 180."""
+    off = abs(norm_angle(rel_dir))
+    side = sp("side_dash_rate")
+    if off <= 90.0:
+        return 1.0 - (1.0 - side) * off / 90.0
+    return side + (sp("back_dash_rate") - side) * (off - 90.0) / 90.0
 
 
 def disc_noise(rng, radius):
@@ -219,6 +230,9 @@ class World:
             return ("turn", self.rng.uniform(-30.0, 30.0)) if self.rng.random() < 0.05 else None
         diff = norm_angle(direction(p.pos, target) - p.body)
         if abs(diff) > 15.0:
+            # Real teams also dash sideways and backwards instead of turning first.
+            if self.rng.random() < 0.3:
+                return ("dash", min(power, 30.0 + 25.0 * d), round(diff))
             speed = math.hypot(*p.vel)
             return ("turn", clamp(diff * (1.0 + p.type.inertia_moment * speed), -180.0, 180.0))
         return ("dash", min(power, 30.0 + 25.0 * d))
@@ -300,9 +314,15 @@ class World:
             if p.stamina + p.type.extra_stamina < power:
                 power = max(0.0, p.stamina + p.type.extra_stamina)
             p.stamina = max(0.0, p.stamina - power)
-            a = power * p.type.dash_power_rate * p.effort
+            rel_dir = action[2] if len(action) > 2 else 0.0
+            a = power * dash_dir_rate(sp, rel_dir) * p.type.dash_power_rate * p.effort
+            # The server divides a team's dashes on the top half (y < 0) by its slowness.
+            slowness = sp("slowness_on_top_for_left_team" if p.side == "l"
+                          else "slowness_on_top_for_right_team")
+            if p.pos[1] < 0.0 and slowness > 0.0:
+                a /= slowness
             a = min(a, sp("player_accel_max"))
-            rad = math.radians(p.body)
+            rad = math.radians(p.body + rel_dir)
             p.accel[0] += a * math.cos(rad)
             p.accel[1] += a * math.sin(rad)
             if self.dash_body_drift > 0.0 and self.rng.random() < self.dash_body_drift:

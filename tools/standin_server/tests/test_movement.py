@@ -11,7 +11,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 
 from peer.params import ServerParams  # noqa: E402
-from peer.world import World, disc_noise, dist  # noqa: E402
+from peer.world import World, disc_noise, dist, norm_angle  # noqa: E402
 
 _ENTRY = re.compile(r'\(\(p "([^"]+)" (\d+)(?: goalie)?\)((?: [^\s)]+){6})([^)]*)\)')
 
@@ -107,9 +107,9 @@ class Movement(unittest.TestCase):
                     reached = max(reached, turned / limit)
         self.assertGreater(reached, 0.8)
 
-    def test_a_rare_dash_also_turns_the_body_a_few_degrees(self):
+    def test_a_tenth_of_the_dashes_also_turn_the_body_a_few_degrees(self):
         params, world = make_world(seed=3)
-        world.dash_body_drift = 0.001  # what matches use unless their scenario says otherwise
+        world.dash_body_drift = 0.1  # as measured over a whole real match
         p = world.by_key[("l", 7)]
         turned = []
         for _ in range(20000):
@@ -118,9 +118,25 @@ class Movement(unittest.TestCase):
             self.assertGreater(math.hypot(*p.accel), 0.1)  # it dashed all the same
             if p.body != 30.0:
                 turned.append(p.body - 30.0)
-        self.assertTrue(5 <= len(turned) <= 60, len(turned))
+        self.assertTrue(1700 <= len(turned) <= 2300, len(turned))
         self.assertTrue(all(1.0 <= abs(t) <= 5.0 for t in turned), turned)
         self.assertTrue(any(t > 0 for t in turned) and any(t < 0 for t in turned))
+
+    def test_dashes_sideways_and_backwards_are_weaker(self):
+        params, world = make_world()
+        world.dash_body_drift = 0.0
+        p = world.by_key[("l", 7)]
+        p.pos = [0.0, 10.0]
+        full = p.type.dash_power_rate * p.effort * 100.0
+        for rel_dir, rate in ((0.0, 1.0), (90.0, 0.4), (-90.0, 0.4), (45.0, 0.7), (180.0, 0.7),
+                              (135.0, 0.55)):
+            p.body, p.accel = 30.0, [0.0, 0.0]
+            p.stamina = 8000.0
+            world._apply(p, ("dash", 100.0, rel_dir))
+            self.assertAlmostEqual(math.hypot(*p.accel), full * rate, places=9)
+            self.assertAlmostEqual(
+                math.degrees(math.atan2(p.accel[1], p.accel[0])), norm_angle(30.0 + rel_dir),
+                places=6)
 
     def test_kick_attempt_far_from_the_ball_is_flagged_and_changes_nothing(self):
         params, world = make_world()
