@@ -10,7 +10,8 @@ output directory as working directory. Writes DIR/scorecard.json, DIR/traffic.lo
 DIR/delivered.log (every message text that reached the coach), DIR/coach.out,
 DIR/coach.err, DIR/standin.out, DIR/result.json (exit statuses, durations, whether the
 time limit struck) and DIR/truth.json (each opponent's true type at the end,
-{"opponent_types": {"U": T, ...}}, as vorsk_report --truth reads it). Exit status 0 when
+{"opponent_types": {"U": T, ...}}, as vorsk_report --truth reads it, and his types as they
+changed, "opponent_type_history": {"U": [[CYCLE, T], ...]}). Exit status 0 when
 both programs ended by themselves with status 0 in time, 1 otherwise, 2 for bad arguments.
 """
 
@@ -51,14 +52,25 @@ def split_coach_options(argv):
 
 
 def write_truth(out):
-    """truth.json beside the scorecard: each opponent's true type at the end of the match."""
+    """truth.json beside the scorecard: each opponent's true type at the end of the match,
+    and his types as they changed ([cycle, type] pairs, a type the player had from that
+    cycle on; 0 from the start for a player nobody changed)."""
     try:
         card = json.loads((out / "scorecard.json").read_text())
     except (OSError, ValueError):
         return
-    types = {unum: entry["truth"] for unum, entry in card.get("opponents", {}).items()
-             if isinstance(entry, dict) and "truth" in entry}
-    (out / "truth.json").write_text(json.dumps({"opponent_types": types}, indent=1) + "\n")
+    opponents = {unum: entry for unum, entry in card.get("opponents", {}).items()
+                 if isinstance(entry, dict) and "truth" in entry}
+    types = {unum: entry["truth"] for unum, entry in opponents.items()}
+    history = {}
+    for unum, entry in opponents.items():
+        changes = [[c["cycle"], c["type"]] for c in entry.get("changes", [])
+                   if isinstance(c, dict) and "cycle" in c and "type" in c]
+        if not changes or changes[0][0] > 0:
+            changes.insert(0, [0, 0])
+        history[unum] = changes
+    (out / "truth.json").write_text(
+        json.dumps({"opponent_types": types, "opponent_type_history": history}, indent=1) + "\n")
 
 
 def main(argv=None):

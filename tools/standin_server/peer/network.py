@@ -44,7 +44,8 @@ class Direction:
         records of targeted drops."""
         route = Route()
         for entry in self.drop_first:
-            if not entry.get("fired") and entry["regex"].search(text):
+            too_early = when is not None and when[0] < entry.get("from_cycle", 0)
+            if not entry.get("fired") and not too_early and entry["regex"].search(text):
                 entry["fired"] = True
                 self.counts["dropped_first"] += 1
                 self.matches.append({"direction": self.name, "pattern": entry["pattern"],

@@ -49,8 +49,8 @@ DEFAULTS = {
         "seed": 0,
         "to_coach": {"loss": 0.0, "duplicate": 0.0, "reorder": 0.0},
         "to_server": {"loss": 0.0, "duplicate": 0.0, "reorder": 0.0},
-        # [{"direction": "to_coach" or "to_server", "pattern": regex}]: each drops the
-        # first datagram whose plain text matches, once.
+        # [{"direction": "to_coach" or "to_server", "pattern": regex, "from_cycle": C}]: each
+        # drops the first datagram whose plain text matches (at cycle C or later), once.
         "drop_first": [],
     },
     # Synchronous mode: the chance that a step's referee announcements leave after that
@@ -121,8 +121,11 @@ def _validate_network(net):
                    "network.%s.%s must be 0..1" % (direction, key))
     _check(isinstance(net["drop_first"], list), "network.drop_first must be a list")
     for entry in net["drop_first"]:
-        _check(isinstance(entry, dict) and set(entry) == {"direction", "pattern"},
-               "network.drop_first entries need exactly direction and pattern")
+        _check(isinstance(entry, dict) and {"direction", "pattern"} <= set(entry)
+               <= {"direction", "pattern", "from_cycle"},
+               "network.drop_first entries need direction and pattern (and may have from_cycle)")
+        _check(isinstance(entry.get("from_cycle", 0), int) and entry.get("from_cycle", 0) >= 0,
+               "network.drop_first: from_cycle must be a cycle")
         _check(entry["direction"] in ("to_coach", "to_server"),
                "network.drop_first: direction must be to_coach or to_server")
         try:
