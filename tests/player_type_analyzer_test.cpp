@@ -799,14 +799,14 @@ TEST_F(PlayerTypeAnalyzerTest, ANameIsGivenUpForAnotherDecayNotForAPush)
         WorldFeed feed;
         feed.world().setPreciseTypeAnalysis(precise);
         startPlayOn(feed);
-        testing::internal::CaptureStdout();
         if (precise) {
             runAtDecay(feed, M_params.types()[1].playerDecay(), 3);
         } else {
+            testing::internal::CaptureStdout();
             moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.70, 0.0));
             feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.40, 0.0)) });
+            testing::internal::GetCapturedStdout();
         }
-        testing::internal::GetCapturedStdout();
         ASSERT_EQ(feed.world().theirPlayerTypeId(5), 1);
 
         // Three leaps of 2.0 from standing: beyond every type.
@@ -830,8 +830,9 @@ TEST_F(PlayerTypeAnalyzerTest, ANameIsGivenUpForAnotherDecayNotForAPush)
                 { OUR_GOALIE, them(5, pos, Vector2D(0.3 * other_decay, 0.0)) });
         }
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "[" + std::to_string(cycle - 1) + ", 0] Us Coach: opponent 5 moves unlike type 1. "
-            "restart analysis.\n");
+            "[" + std::to_string(cycle - 1)
+                + ", 0] Us Coach: opponent 5 moves unlike type 1. "
+                  "restart analysis.\n");
         EXPECT_EQ(feed.world().theirPlayerTypeId(5), Hetero_Unknown);
     }
 }

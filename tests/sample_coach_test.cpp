@@ -566,18 +566,23 @@ TEST(SampleCoachBroadcast, OpponentFoundByTheAnalysisOfItsMovement)
     m.decide(kick_off);
 
     Texts says;
-    for (long cycle = 2; cycle <= 600 && m.s.coach.world().theirPlayerTypeId(3) != 7; ++cycle) {
+    long cycle = 2;
+    const auto play = [&]() {
         sim.step(vorsk_test::MatchSimulator::Play::PLAY_ON, vorsk::NEUTRAL);
         sim.render(cycle, 14, view);
         const Texts s = startingWith(m.decide({ view }), "(say ");
         says.insert(says.end(), s.begin(), s.end());
+        ++cycle;
+    };
+    while (cycle <= 600 && m.s.coach.world().theirPlayerTypeId(3) != 7) {
+        play();
     }
     ASSERT_EQ(m.s.coach.world().theirPlayerTypeId(3), 7);
-    // Told in the next window at the latest.
-    for (long cycle = 601; cycle <= 640 && says.empty(); ++cycle) {
-        sim.step(vorsk_test::MatchSimulator::Play::PLAY_ON, vorsk::NEUTRAL);
-        sim.render(cycle, 14, view);
-        says = startingWith(m.decide({ view }), "(say ");
+    // Told in the next window at the latest (every 20 cycles with these parameters).
+    const long named_at = cycle;
+    while (cycle <= named_at + 40
+        && (says.empty() || says.back().find("(3 7)") == std::string::npos)) {
+        play();
     }
     // Every opponent named is named right; those not found yet are unknown (-1). The
     // others are found on the way, each news told at once.

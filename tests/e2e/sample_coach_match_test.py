@@ -130,8 +130,11 @@ class SampleCoachMatches(unittest.TestCase):
         self.assertGreater(len(m.card["broadcasts"]), 1)
         self.assertEqual(m.card["freeform"]["refused"], 0)
         self.assertEqual(m.card["opponent_types"]["wrong"], 0)
+        # The default analysis allows for the whole noise of every move, so within 600
+        # cycles of players moving as the real server moves them it may leave undetermined
+        # the two who play near twins (types 15 and 14, 0.0004 apart in decay; 5 and 16).
         self.assertGreaterEqual(m.card["opponent_types"]["named_correctly"],
-                                m.card["opponent_types"]["substituted"] - 1)
+                                m.card["opponent_types"]["substituted"] - 2)
         texts = [b["text"] for b in m.card["broadcasts"]]
         self.assertEqual(len(texts), len(set(texts)), texts)
         self.assertNotIn("cannot send freeform", m.coach_err)
