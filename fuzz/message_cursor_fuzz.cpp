@@ -101,9 +101,14 @@ void readOne(MessageCursor & in, const std::size_t step)
     case 6:
         in.integer(&small);
         break;
-    case 7:
-        in.number(&d);
+    case 7: {
+        // A resolution is never negative: it is half a unit of a digit, or infinite.
+        double resolution = 0.0;
+        if (in.number(&d, &resolution) != MessageCursor::Number::NONE && !(resolution >= 0.0)) {
+            std::abort();
+        }
         break;
+    }
     case 8:
         in.scannedNumber(&d);
         break;
