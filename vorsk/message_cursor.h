@@ -255,23 +255,12 @@ public:
         if (!p) {
             return Number::NONE;
         }
-        if (const char * const q = plainDecimal(p, value)) {
+        int fraction = 0;
+        if (const char * const q = plainDecimal(p, value, &fraction)) {
             M_pos = q;
             return Number::IN_RANGE;
         }
-        const std::from_chars_result r = std::from_chars(p, M_end, *value);
-        if (r.ec == std::errc::invalid_argument) {
-            return Number::NONE;
-        }
-        if (r.ec == std::errc::result_out_of_range) {
-            // Rare enough for a copy: the C library knows which way the value overflowed.
-            const std::string copy(M_pos, r.ptr);
-            *value = std::strtod(copy.c_str(), nullptr);
-            M_pos = r.ptr;
-            return Number::OUT_OF_RANGE;
-        }
-        M_pos = r.ptr;
-        return Number::IN_RANGE;
+        return generalNumber(p, value);
     }
 
     /*!
@@ -286,7 +275,14 @@ public:
         if (!p) {
             return Number::NONE;
         }
-        const Number n = number(value);
+        // The quick path knows its digits after the point: no second look at the text.
+        int fraction = 0;
+        if (const char * const q = plainDecimal(p, value, &fraction)) {
+            M_pos = q;
+            *resolution = halfUnitOfDecimal(fraction);
+            return Number::IN_RANGE;
+        }
+        const Number n = generalNumber(p, value);
         if (n != Number::NONE) {
             *resolution = writtenResolution(p, M_pos);
         }
@@ -308,6 +304,24 @@ public:
     bool scannedNumber(double * value);
 
 private:
+    //! A number the quick path leaves: exponents, inf, nan, long numbers.
+    Number generalNumber(const char * const p, double * value)
+    {
+        const std::from_chars_result r = std::from_chars(p, M_end, *value);
+        if (r.ec == std::errc::invalid_argument) {
+            return Number::NONE;
+        }
+        if (r.ec == std::errc::result_out_of_range) {
+            // Rare enough for a copy: the C library knows which way the value overflowed.
+            const std::string copy(M_pos, r.ptr);
+            *value = std::strtod(copy.c_str(), nullptr);
+            M_pos = r.ptr;
+            return Number::OUT_OF_RANGE;
+        }
+        M_pos = r.ptr;
+        return Number::IN_RANGE;
+    }
+
     //! White space, a sign, digits: the magnitude saturated at 2^64 - 1.
     bool decimal(bool * negative, std::uint64_t * magnitude)
     {
@@ -355,7 +369,7 @@ private:
       its cost. Returns the end of the number, or null to leave the text to the general
       conversion (exponents, inf, nan, long numbers, no digits).
     */
-    const char * plainDecimal(const char * p, double * value) const
+    const char * plainDecimal(const char * p, double * value, int * fraction_digits) const
     {
         static constexpr double POW10[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
             1e11, 1e12, 1e13, 1e14, 1e15 };
@@ -385,7 +399,16 @@ private:
         const double whole = static_cast<double>(mantissa);
         const double magnitude = (fraction == 0 ? whole : whole / POW10[fraction]);
         *value = (negative ? -magnitude : magnitude);
+        *fraction_digits = fraction;
         return p;
+    }
+
+    //! 0.5 × 10^-fraction for 0 <= fraction <= 15, the digits the quick path reads.
+    static double halfUnitOfDecimal(const int fraction)
+    {
+        static constexpr double HALF_UNIT[] = { 0.5, 0.5e-1, 0.5e-2, 0.5e-3, 0.5e-4, 0.5e-5, 0.5e-6,
+            0.5e-7, 0.5e-8, 0.5e-9, 0.5e-10, 0.5e-11, 0.5e-12, 0.5e-13, 0.5e-14, 0.5e-15 };
+        return HALF_UNIT[fraction];
     }
 };
 

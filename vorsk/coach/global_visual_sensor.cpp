@@ -2,6 +2,7 @@
 
 #include <vorsk/reporter.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorsk {
@@ -27,6 +28,9 @@ constexpr std::size_t MAX_TEAM_WORD = 31;
 */
 void zerosTakeTheirObjectsRounding(const double * values, double * resolutions, const int n)
 {
+    if (std::find(values, values + n, 0.0) == values + n) {
+        return;
+    }
     double finest = -1.0;
     for (int i = 0; i < n; ++i) {
         if (values[i] != 0.0 && (finest < 0.0 || resolutions[i] < finest)) {

@@ -53,10 +53,24 @@ double sixDigitRounding(const double printed)
     if (a == 0.0 || !std::isfinite(a)) {
         return 0.0;
     }
-    // The decimal exponent of a, safe against log10 rounding just below a power of ten.
-    double power = std::pow(10.0, std::floor(std::log10(a)));
-    if (power * 10.0 <= a) {
-        power *= 10.0;
+    // The decimal power of a: by table over the usual range (a view's numbers and the
+    // types' values are asked for every cycle), else by the library.
+    static constexpr double POW10[] = { 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4,
+        1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6 };
+    constexpr std::size_t COUNT = sizeof(POW10) / sizeof(POW10[0]);
+    double power = 0.0;
+    if (POW10[0] <= a && a < POW10[COUNT - 1]) {
+        std::size_t i = 0;
+        while (POW10[i + 1] <= a) {
+            ++i;
+        }
+        power = POW10[i];
+    } else {
+        // Safe against log10 rounding just below a power of ten.
+        power = std::pow(10.0, std::floor(std::log10(a)));
+        if (power * 10.0 <= a) {
+            power *= 10.0;
+        }
     }
     return 0.5e-5 * power * (1.0 + 1.0e-9);
 }

@@ -169,7 +169,19 @@ double MessageCursor::writtenResolution(const char * p, const char * const end)
         exponent = negative ? -exponent : exponent;
     }
     fraction = std::min(fraction, 100000L);
-    return 0.5 * std::pow(10.0, static_cast<double>(exponent - fraction));
+    // 0.5 × 10^k by steps of eight decimals: the last bit does not matter for a tolerance,
+    // and tiny numbers (a still goalie's velocity) come every cycle.
+    static constexpr double POW10[]
+        = { 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7 };
+    long k = std::max(-400L, std::min(400L, exponent - fraction));
+    double half = 0.5;
+    for (; k <= -8; k += 8) {
+        half *= 1e-8;
+    }
+    for (; k >= 8; k -= 8) {
+        half *= 1e8;
+    }
+    return half * POW10[k + 7];
 }
 
 } // namespace vorsk
