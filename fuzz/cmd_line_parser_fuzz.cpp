@@ -34,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t * data, std::size_t siz
     }
     parser.count("help");
     parser.print(std::cerr);
+    // Every option token left is counted, and each unknown one named with the one meant.
+    if (parser.reportLeftOptions() != parser.args().size() - parser.positionalOptions().size()) {
+        std::abort();
+    }
     for (const vorsk::ParamMap * map : maps.maps) {
         map->printHelp(std::cout, true);
         map->printValues(std::cout);

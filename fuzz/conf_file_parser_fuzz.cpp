@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t * data, std::size_t size)
 {
@@ -26,6 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t * data, std::size_t siz
             std::abort(); // the file exists, so only a refusal to read it could fail
         }
         map->printValues(std::cout);
+    }
+    // Against every map at once: names none knows are told, with the one meant.
+    if (!parser.parse(std::vector<vorsk::ParamMap *>(std::begin(maps.maps), std::end(maps.maps)))) {
+        std::abort();
     }
     return 0;
 }

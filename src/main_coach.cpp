@@ -1,4 +1,5 @@
-// Process entry: one agent, one client, and a clean end on INT, TERM and HUP.
+// Process entry: one agent, one client, and a clean end on INT, TERM and HUP. The exit
+// status tells a start script how the run ended (vorsk::ExitStatus).
 #include "sample_coach.h"
 
 #include <vorsk/common/basic_client.h>
@@ -54,24 +55,27 @@ int main(int argc, char ** argv)
     client.setStopFlag(&stop_signal);
 
     if (!agent.init(&client, argc, argv)) {
-        return stop_signal ? exitKilled() : 1;
+        return stop_signal ? exitKilled() : agent.exitStatus();
     }
     if (stop_signal) {
         return exitKilled();
     }
 
-    std::cout << "*****************************************************************\n"
-                 " sample_coach: an online coach for the 2D soccer simulator\n"
-                 " built on vorsk "
-              << vorsk::version()
-              << "\n"
-                 " Copyright 2026 the vorsk developers.\n"
-                 "*****************************************************************"
-              << std::endl;
+    if (!agent.config().quiet()) {
+        std::cout << "*****************************************************************\n"
+                     " sample_coach: an online coach for the 2D soccer simulator\n"
+                     " built on vorsk "
+                  << vorsk::version()
+                  << "\n"
+                     " Copyright 2026 the vorsk developers.\n"
+                     "*****************************************************************"
+                  << std::endl;
+    }
 
     client.run(&agent);
     if (stop_signal) {
         return exitKilled();
     }
-    return 0;
+    // 0 only after a match coached to its end (or a replay read to its end): see ExitStatus.
+    return agent.exitStatus();
 }

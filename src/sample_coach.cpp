@@ -114,16 +114,8 @@ void SampleCoach::addSayMessageParsers(const std::shared_ptr<vorsk::AudioMemory>
 
 bool SampleCoach::initImpl(vorsk::CmdLineParser & cmd_parser)
 {
-    const bool result = vorsk::CoachAgent::initImpl(cmd_parser);
-
-    // A mistyped option should not pass unnoticed, but it does not stop the coach.
-    if (cmd_parser.failed()) {
-        std::cerr << "coach: ***WARNING*** detected unsupported options: ";
-        cmd_parser.print(std::cerr);
-        std::cerr << std::endl;
-    }
-
-    if (!result) {
+    // Options no map takes are reported (and stop the start) once every map has parsed.
+    if (!vorsk::CoachAgent::initImpl(cmd_parser)) {
         return false;
     }
     if (!M_config.useTeamGraphic()) {
@@ -179,7 +171,9 @@ void SampleCoach::doSubstitute()
 
 void SampleCoach::doFirstSubstitute()
 {
-    std::cerr << "id speed step inc  power  stam  karea\n";
+    if (!M_config.quiet()) {
+        std::cerr << "id speed step inc  power  stam  karea\n";
+    }
     fillFirstCandidates();
     std::cerr << std::flush;
 
@@ -267,6 +261,9 @@ void SampleCoach::fillFirstCandidates()
     const PlayerTypeSet::PlayerTypeMap & types = PlayerTypeSet::i().playerTypeMap();
     M_planner.firstCandidates();
     reportMissingTypes(" could not get the player type ");
+    if (M_config.quiet()) {
+        return;
+    }
     for (const auto & entry : types) {
         if (0 <= entry.first && entry.first < PlayerParam::i().playerTypes()) {
             printTypeRow(entry.second);
@@ -400,8 +397,10 @@ void SampleCoach::substituteTo(const int unum, const int type)
         return;
     }
     M_requested_types[indexOf(unum)] = type;
-    std::cout << M_config.teamName() << " coach: "
-              << "change player " << unum << " to type " << type << std::endl;
+    if (!M_config.quiet()) {
+        std::cout << M_config.teamName() << " coach: "
+                  << "change player " << unum << " to type " << type << std::endl;
+    }
 }
 
 // ==== what the opponents use, and the logo ===================================
@@ -424,8 +423,10 @@ void SampleCoach::sayPlayerTypes()
         return;
     }
     M_broadcast_pending = false;
-    std::cout << M_config.teamName() << " coach: " << world().time() << " sent freeform "
-              << M_freeform_text << std::endl;
+    if (!M_config.quiet()) {
+        std::cout << M_config.teamName() << " coach: " << world().time() << " sent freeform "
+                  << M_freeform_text << std::endl;
+    }
 }
 
 bool SampleCoach::takeOpponentTypes()
@@ -474,7 +475,7 @@ void SampleCoach::sendTeamGraphic()
         ++count;
     }
 
-    if (count > 0) {
+    if (count > 0 && !M_config.quiet()) {
         std::cout << M_config.teamName() << " coach: " << world().time() << " send team_graphic "
                   << count << " tiles" << std::endl;
     }

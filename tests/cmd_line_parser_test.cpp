@@ -207,3 +207,42 @@ TEST(CmdLineParserParse, SeveralMapsInTurn)
     EXPECT_FALSE(clean.parse(again.map));
     EXPECT_FALSE(clean.failed());
 }
+
+TEST(CmdLineParserParse, OptionsLeftAfterTheLastMapAreNamedWithTheOneMeant)
+{
+    bool help = false;
+    ParamMap system("System options");
+    system.add()("help", "", BoolSwitch(&help), "");
+    std::string team;
+    std::string log_dir;
+    int port = 0;
+    ParamMap coach("Coach options");
+    coach.add()("team_name", "t", &team, "")("team_graphic_file", "", &team, "")(
+        "log_dir", "", &log_dir, "")("port", "p", &port, "");
+    CmdLineParser parser = fromArgv({ "--team", "A", "-p", "abc", "--log-dir", "x", "--prot", "1",
+        "--TEAM_NAME", "B", "-team_name", "C", "-z", "--bogus", "positional" });
+    testing::internal::CaptureStderr();
+    parser.parse(system);
+    parser.parse(coach);
+    const std::string parse_err = testing::internal::GetCapturedStderr();
+
+    testing::internal::CaptureStderr();
+    // Every option token counts; "-p abc" was reported when it was refused, so only once.
+    EXPECT_EQ(parser.reportLeftOptions(), 8u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "***ERROR*** unknown option --team: did you mean --team_name?\n"
+        "***ERROR*** unknown option --log-dir: did you mean --log_dir?\n"
+        "***ERROR*** unknown option --prot: did you mean --port?\n"
+        "***ERROR*** unknown option --TEAM_NAME: did you mean --team_name?\n"
+        "***ERROR*** unknown option -team_name: did you mean --team_name?\n"
+        "***ERROR*** unknown option -z\n"
+        "***ERROR*** unknown option --bogus\n");
+    EXPECT_NE(parse_err.find("Invalid value. name=[p] value=[abc]"), std::string::npos);
+
+    // Nothing left but positional arguments: nothing to say.
+    CmdLineParser clean = fromArgv({ "--port", "1", "logfile" });
+    clean.parse(coach);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(clean.reportLeftOptions(), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -305,22 +306,46 @@ TEST(CoachAgentRegistration, RightSideWithoutEye)
 
 TEST(CoachAgentRegistration, BadInitRepliesEndTheCoach)
 {
+    const std::string unexpected = "Lefties coach: [-1, 0] received unexpected init message. ";
     const struct {
         const char * reply;
-        const char * err;
+        std::string err;
+        Texts sent;
+        std::string why;
     } cases[] = {
-        { "(init x ok)", "Lefties coach: [-1, 0] received unexpected init message. (init x ok)\n" },
-        { "(init l refused)", "" },
-        { "(init )", "" },
+        { "(init x ok)", unexpected + "(init x ok)\n", {},
+            "not registered: unexpected answer from 127.0.0.1:PORT: (init x ok)" },
+        { "(init l refused)", unexpected + "(init l refused)\n", {},
+            "not registered: unexpected answer from 127.0.0.1:PORT: (init l refused)" },
+        { "(init )", unexpected + "(init )\n", {},
+            "not registered: unexpected answer from 127.0.0.1:PORT: (init )" },
+        // The player port took the coach as a player: that place is given back.
+        { "(init l 1 before_kick_off)",
+            "Lefties coach: ***ERROR*** this is a player port: 127.0.0.1:PORT took team Lefties's "
+            "coach as player 1 of the left side (init l 1 before_kick_off); leaving it with (bye). "
+            "The online coach's port is 6002 unless the server was told otherwise\n",
+            { "(bye)" }, "not registered: 127.0.0.1:PORT is a player port" },
     };
     for (const auto & c : cases) {
         SCOPED_TRACE(c.reply);
         Session s({});
+        const std::string port = std::to_string(s.server.port());
+        const auto withPort = [&port](std::string text) {
+            for (std::size_t at; (at = text.find("PORT")) != std::string::npos;) {
+                text.replace(at, 4, port);
+            }
+            return text;
+        };
         Output output;
         s.registerAs(c.reply);
         EXPECT_FALSE(s.client.isServerAlive());
+        EXPECT_EQ(s.sent(), c.sent);
+        s.coach.handleExit();
+        output.stop();
+        EXPECT_EQ(output.err(), withPort(c.err));
+        EXPECT_EQ(output.out(), "Lefties coach: finished: " + withPort(c.why) + "; no logs\n");
+        EXPECT_EQ(s.coach.exitStatus(), static_cast<int>(vorsk::ExitStatus::NOT_REGISTERED));
         EXPECT_EQ(s.sent(), Texts());
-        EXPECT_EQ(output.err(), c.err);
     }
 }
 
@@ -368,7 +393,8 @@ TEST(CoachAgentRegistration, LogFilesOpenAtRegistrationWithOrWithoutTrailingSlas
             Session s({ "--debug", "--debug_server_logging", "--offline_logging", "--log_dir",
                 dir.path() + (slash ? "/" : "") });
             ASSERT_NE(s.start(), "");
-            EXPECT_TRUE(fileExists(base + ".ocl")); // recording starts with the connection
+            // Nothing before the server takes the coach: one it refuses touches no file.
+            EXPECT_FALSE(fileExists(base + ".ocl"));
             EXPECT_FALSE(fileExists(base + ".log"));
             EXPECT_FALSE(fileExists(base + ".dcl"));
             ASSERT_TRUE(s.server.moveToFreshPort());
@@ -378,38 +404,103 @@ TEST(CoachAgentRegistration, LogFilesOpenAtRegistrationWithOrWithoutTrailingSlas
             EXPECT_TRUE(s.coach.debugClient().isWriteMode());
             s.deliver({ seeGlobal(0) });
         }
-        // Reopened at registration, so the record starts with the init reply.
-        EXPECT_EQ(readWholeFile(base + ".ocl"), "(init l ok)\n" + seeGlobal(0) + "\n");
+        // The record names its protocol version, then starts with the init reply.
+        EXPECT_EQ(readWholeFile(base + ".ocl"),
+            "(offline_log (version 14))\n(init l ok)\n" + seeGlobal(0) + "\n");
     }
 }
 
-TEST(CoachAgentRegistration, UnwritableLogsEndTheCoach)
+TEST(CoachAgentRegistration, LogsOfTheSameNameAreMovedAsideNeverWrittenOver)
 {
+    ScratchDir dir;
+    const std::string base = dir.path() + "/Lefties-coach";
+    for (const char * ext : { ".ocl", ".log", ".dcl" }) {
+        std::ofstream(base + ext) << "the last match's " << ext << '\n';
+    }
+    Output output;
     {
-        Session s({ "--debug", "--log_dir", "/nonexistent-vorsk-dir" });
-        Output output;
+        Session s(
+            { "--debug", "--debug_server_logging", "--offline_logging", "--log_dir", dir.path() });
         s.registerAs();
-        EXPECT_FALSE(s.client.isServerAlive());
-        EXPECT_EQ(output.err(),
-            "Lefties coach:  Failed to open the debug log file "
-            "[/nonexistent-vorsk-dir/Lefties-coach.log]\n");
+        s.deliver({ seeGlobal(0) });
     }
-    {
-        Session s({ "--offline_logging", "--log_dir", "/nonexistent-vorsk-dir" });
+    output.stop();
+    EXPECT_EQ(output.err(), "");
+    for (const std::string ext : { ".ocl", ".log", ".dcl" }) {
+        SCOPED_TRACE(ext);
+        // Each earlier file under a name with its time, said in one line, and whole.
+        const std::string said = "Lefties coach: kept the earlier " + base + ext + " as ";
+        const std::size_t at = output.out().find(said);
+        ASSERT_NE(at, std::string::npos) << output.out();
+        const std::size_t name_at = at + said.size();
+        const std::string moved
+            = output.out().substr(name_at, output.out().find('\n', at) - name_at);
+        const std::string stamp
+            = moved.substr(base.size(), moved.size() - base.size() - ext.size());
+        EXPECT_EQ(
+            moved.substr(0, base.size()) + moved.substr(moved.size() - ext.size()), base + ext);
+        EXPECT_EQ(stamp.size(), std::string("-YYYYMMDD-HHMMSS").size()) << moved;
+        EXPECT_EQ(stamp.find_first_not_of("-0123456789"), std::string::npos) << moved;
+        EXPECT_EQ(readWholeFile(moved), "the last match's " + ext + "\n");
+        EXPECT_TRUE(fileExists(base + ext));
+    }
+    EXPECT_EQ(
+        readWholeFile(base + ".ocl").rfind("(offline_log (version 14))\n(init l ok)\n", 0), 0u);
+}
+
+TEST(CoachAgentRegistration, AFolderThatTakesNoLogsStopsTheStartBeforeAnythingIsSent)
+{
+    const int bad_configuration = static_cast<int>(vorsk::ExitStatus::BAD_CONFIGURATION);
+    const struct {
+        std::vector<std::string> options;
+        std::string err;
+    } cases[] = {
+        { { "--debug", "--log_dir", "/nonexistent-vorsk-dir" },
+            "Lefties coach: ***ERROR*** the log folder /nonexistent-vorsk-dir cannot take the logs "
+            "asked for: No such file or directory\n" },
+        { { "--offline_logging", "--log_dir", "/dev/null" },
+            "Lefties coach: ***ERROR*** the log folder /dev/null cannot take the logs asked for: "
+            "not a folder\n" },
+        { { "--host", "" }, "Lefties coach: ***ERROR*** coach: server host name is empty\n" },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.err);
         Output output;
-        EXPECT_FALSE(s.coach.handleStart());
-        EXPECT_FALSE(s.client.isServerAlive());
-        EXPECT_EQ(s.server.receive(20), std::nullopt); // no init
-        EXPECT_EQ(output.err(),
-            "Failed to open the offline client log file "
-            "[/nonexistent-vorsk-dir/Lefties-coach.ocl]\n");
+        Session s(c.options);
+        output.stop();
+        EXPECT_FALSE(s.init_ok);
+        EXPECT_EQ(s.coach.exitStatus(), bad_configuration);
+        EXPECT_EQ(output.err(), c.err);
     }
-    {
-        Session s({ "--host", "" });
-        Output output;
-        EXPECT_FALSE(s.coach.handleStart());
-        EXPECT_EQ(output.err(), "Lefties coach: ***ERROR*** coach: server host name is empty\n");
-    }
+    // Without a log asked for the folder does not matter.
+    Session s({ "--log_dir", "/nonexistent-vorsk-dir" });
+    EXPECT_TRUE(s.init_ok);
+}
+
+TEST(CoachAgentRegistration, ALogThatCannotBeWrittenAfterRegistrationLeavesWithGoodbye)
+{
+    ScratchDir dir;
+    // The folder takes files, but a folder has the debug log's name.
+    ASSERT_EQ(::mkdir((dir.path() + "/Lefties-coach.log").c_str(), 0700), 0);
+    Session s({ "--debug", "--offline_logging", "--log_dir", dir.path() });
+    ASSERT_TRUE(s.init_ok);
+    Output output;
+    s.registerAs();
+    EXPECT_EQ(s.sent(), Texts({ "(bye)" })); // not the eye: the coach leaves at once
+    EXPECT_FALSE(s.client.isServerAlive());
+    s.coach.handleExit();
+    output.stop();
+    EXPECT_EQ(s.sent(), Texts());
+    EXPECT_EQ(s.coach.exitStatus(), static_cast<int>(vorsk::ExitStatus::BAD_CONFIGURATION));
+    EXPECT_EQ(output.err(),
+        "Lefties coach: ***ERROR*** " + dir.path()
+            + "/Lefties-coach.log is there and cannot be moved aside: a folder has its name\n"
+              "Lefties coach:  Failed to open the debug log file ["
+            + dir.path() + "/Lefties-coach.log]\n");
+    EXPECT_EQ(output.out(),
+        "Lefties coach: finished: left the server: a log file cannot be written, score left 0-0 "
+        "right; logs: "
+            + dir.path() + "/Lefties-coach.ocl\n");
 }
 
 // ==== compression ============================================================
@@ -631,19 +722,24 @@ TEST(CoachAgentDecision, SilentServerWithTheEyeOffIsAskedForTheBall)
     EXPECT_EQ(output.out(), "Lefties coach: waited 2 seconds. server down??\n");
 }
 
-TEST(CoachAgentDecision, TimeOverSaysGoodbyeOnce)
+TEST(CoachAgentDecision, TimeOverSaysGoodbyeExactlyOnce)
 {
     Session s({});
     s.registerAs();
     s.sent();
     Output output;
-    s.deliver({ hearReferee(6000, "time_over"), seeGlobal(6000) });
+    // Time over told twice in one drain (as it may come), then the loop's end and a signal.
+    s.deliver({ hearReferee(6000, "time_over"), seeGlobal(6000), hearReferee(6000, "time_over") });
     EXPECT_FALSE(s.client.isServerAlive());
     EXPECT_EQ(s.sent(), Texts({ "(bye)" }));
-    s.coach.handleExit(); // the loop's end: no second goodbye
+    s.coach.handleExit();
+    s.coach.finalize();
     output.stop();
     EXPECT_EQ(s.sent(), Texts());
-    EXPECT_EQ(output.out(), "Lefties coach: finished.\n");
+    EXPECT_EQ(s.coach.exitStatus(), static_cast<int>(vorsk::ExitStatus::MATCH_OVER));
+    const std::string end
+        = "Lefties coach: finished: time over, score Lefties 0-0 Righties; no logs\n";
+    EXPECT_EQ(output.out(), end + end);
 }
 
 // ==== analysis of each message kind =================================================
@@ -996,8 +1092,86 @@ TEST(CoachAgentOffline, ReplayDecidesAtTheRecordedTimes)
         replay.client.run(&replay.coach);
         output.stop();
         EXPECT_EQ(replay.coach.decisions, recorded);
-        EXPECT_EQ(output.out(), "Lefties coach: finished.\n");
+        EXPECT_EQ(output.out(),
+            "Lefties coach: start: team Lefties, replay of " + dir.path()
+                + "/Lefties-coach.ocl, protocol 14, offline, log folder " + dir.path()
+                + " (no logs)\nLefties coach: finished: end of the replayed log, score Lefties 0-0 "
+                  "Righties; no logs\n");
+        EXPECT_EQ(replay.coach.exitStatus(), static_cast<int>(vorsk::ExitStatus::MATCH_OVER));
         EXPECT_EQ(replay.server.receive(10), std::nullopt);
+    }
+}
+
+TEST(CoachAgentOffline, ReplayPlaysAtTheVersionTheLogWasRecordedAt)
+{
+    const std::string path_note
+        = "Lefties coach: ***WARNING*** DIR/Lefties-coach.ocl was recorded at protocol ";
+    const struct {
+        const char * first_line; // before the init reply; none for a log of before the record
+        std::vector<std::string> options;
+        double version;
+        std::string err;
+    } cases[] = {
+        { "(offline_log (version 7))", {}, 7.0, "" },
+        { "(offline_log (version 7) (recorded_by someone) (more (nested)))", {}, 7.0, "" },
+        { "(offline_log (version 14))", { "-v", "14" }, 14.0, "" },
+        { "(offline_log (version 7))", { "-v", "14" }, 7.0,
+            path_note + "7: replayed at 7, not at the --version 14 given\n" },
+        { nullptr, { "-v", "13" }, 13.0, "" },
+        { nullptr, {}, 14.0, "" },
+        { "(offline_log (version 99))", {}, 14.0,
+            path_note + "99, which this coach does not speak: replayed at 14\n" },
+        { "(offline_log (version x))", {}, 14.0, "" },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.first_line ? c.first_line : "no record");
+        ScratchDir dir;
+        {
+            std::ofstream log(dir.path() + "/Lefties-coach.ocl");
+            if (c.first_line) {
+                log << c.first_line << '\n';
+            }
+            log << "(init l ok)\n" << seeGlobal(0) << "\n(think)\n";
+        }
+        std::vector<std::string> options
+            = { "--offline_client_mode", "--log_dir", dir.path(), "-t", "Lefties" };
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        Session replay(options, false);
+        ASSERT_TRUE(replay.init_ok);
+        Output output;
+        replay.client.run(&replay.coach);
+        output.stop();
+        EXPECT_EQ(replay.coach.config().version(), c.version);
+        EXPECT_EQ(replay.coach.decisions.size(), 1u); // the record's head is no message to report
+        std::string err = c.err;
+        for (std::size_t at; (at = err.find("DIR")) != std::string::npos;) {
+            err.replace(at, 3, dir.path());
+        }
+        EXPECT_EQ(output.err(), err);
+    }
+}
+
+TEST(CoachAgentDecision, ATimerDecisionIsOrdinaryInNormalModeAndAMissedThinkInSynchronousMode)
+{
+    for (const bool synchronous : { false, true }) {
+        SCOPED_TRACE(synchronous);
+        ScratchDir dir;
+        {
+            Session s({ "--debug", "--debug_system", "--log_dir", dir.path() });
+            s.registerAs();
+            s.deliver(
+                { synchronous ? "(server_param (synch_mode 1))" : "(server_param (synch_mode 0))",
+                    seeGlobal(0) });
+            s.timeout(50);
+            ASSERT_EQ(s.coach.decisions.size(), 1u);
+        }
+        const std::string log = readWholeFile(dir.path() + "/Lefties-coach.log");
+        EXPECT_EQ(contains(log, "----- TIMEOUT DECISION !! [50]ms from last sensory"), synchronous)
+            << log;
+        EXPECT_EQ(contains(log,
+                      "coach_agent: decision on the loop time-out, [50]ms after the last message"),
+            !synchronous)
+            << log;
     }
 }
 

@@ -76,7 +76,7 @@ struct ParsedConfig {
     {
         testing::internal::CaptureStderr();
         ConfFileParser parser(path, ":=", "");
-        const bool opened = parser.parse(map) && parser.parse(analysis_map);
+        const bool opened = parser.parse({ &map, &analysis_map });
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(opened) << path;
         return err;
@@ -144,7 +144,6 @@ TEST(CoachConfFile, NamesEveryOptionOnceAndNothingElse)
         if (name.empty()) {
             continue;
         }
-        // The parser skips unknown names silently, so a misspelt one would go unnoticed.
         EXPECT_TRUE(parsed.find(name)) << "not an option: " << line;
         names.push_back(name);
     }
@@ -271,7 +270,8 @@ TEST(CoachConfFile, SteersTheCoachProgram)
 
         EXPECT_EQ(coach.wait(), 0);
         EXPECT_EQ(coach.err(), "");
-        const std::string finished = run.team + " coach: finished.\n";
+        const std::string finished
+            = run.team + " coach: finished: time over, score left 0-0 right; no logs\n";
         const std::string out = coach.out();
         EXPECT_TRUE(out.size() >= finished.size()
             && out.compare(out.size() - finished.size(), finished.size(), finished) == 0)

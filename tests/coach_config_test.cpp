@@ -73,6 +73,7 @@ TEST(CoachConfigTest, Defaults)
     EXPECT_FALSE(c.useCoachName());
     EXPECT_EQ(c.intervalMSec(), 50);
     EXPECT_EQ(c.serverWaitSeconds(), 5);
+    EXPECT_EQ(c.registerWaitSeconds(), 30);
     EXPECT_EQ(c.host(), "localhost");
     EXPECT_EQ(c.port(), 6002);
     EXPECT_EQ(c.compression(), -1);
@@ -85,6 +86,7 @@ TEST(CoachConfigTest, Defaults)
     EXPECT_FALSE(c.useTeamGraphic());
     EXPECT_EQ(c.teamGraphicFile(), "");
     EXPECT_EQ(c.maxTeamGraphicPerCycle(), 32);
+    EXPECT_FALSE(c.quiet());
     EXPECT_FALSE(c.debug());
     EXPECT_EQ(c.logDir(), "/tmp");
     EXPECT_FALSE(c.debugServerConnect());
@@ -117,6 +119,7 @@ TEST(CoachConfigTest, OptionVocabularyInRegistrationOrder)
         { "use_coach_name", "", false },
         { "interval_msec", "", false },
         { "server_wait_seconds", "", false },
+        { "register_wait_seconds", "", false },
         { "host", "h", false },
         { "port", "p", false },
         { "compression", "", false },
@@ -129,6 +132,7 @@ TEST(CoachConfigTest, OptionVocabularyInRegistrationOrder)
         { "use_team_graphic", "", false },
         { "team_graphic_file", "", false },
         { "max_team_graphic_per_cycle", "", false },
+        { "quiet", "", true },
         { "debug", "", true },
         { "log_dir", "", false },
         { "debug_server_connect", "", true },
@@ -252,6 +256,7 @@ TEST(CoachConfigTest, HelpPrintsSystemOptionsThenCoachOptions)
                                  "  --use_coach_name <Value> (=false)\n"
                                  "  --interval_msec <Value> (=50)\n"
                                  "  --server_wait_seconds <Value> (=5)\n"
+                                 "  --register_wait_seconds <Value> (=30)\n"
                                  "  --host [ -h ] <Value> (=\"localhost\")\n"
                                  "  --port [ -p ] <Value> (=6002)\n"
                                  "  --compression <Value> (=-1)\n"
@@ -264,6 +269,7 @@ TEST(CoachConfigTest, HelpPrintsSystemOptionsThenCoachOptions)
                                  "  --use_team_graphic <Value> (=false)\n"
                                  "  --team_graphic_file <Value> (=\"\")\n"
                                  "  --max_team_graphic_per_cycle <Value> (=32)\n"
+                                 "  --quiet (=off)\n"
                                  "  --debug (=off)\n"
                                  "  --log_dir <Value> (=\"/tmp\")\n"
                                  "  --debug_server_connect (=off)\n"

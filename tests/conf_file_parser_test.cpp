@@ -184,3 +184,33 @@ TEST_F(ConfFileParserTest, SurvivesBinaryContent)
     EXPECT_TRUE(ok);
     EXPECT_EQ(opts.port, 6011);
 }
+
+TEST_F(ConfFileParserTest, AgainstAllTheMapsANameNoneKnowsIsSaidWithTheOneMeant)
+{
+    write("team_name: Harriers\ntema_name: x\nprecise: on\nport 6100\nnothing_alike 1\n");
+    Options opts;
+    bool precise = false;
+    ParamMap analysis("Analysis options");
+    analysis.add()("precise_type_analysis", "", BoolSwitch(&precise));
+
+    ConfFileParser parser(M_path, ":=", "");
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(parser.parse({ &opts.map, &analysis }));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "***WARNING*** " + M_path
+            + ":2: unknown option tema_name: did you mean team_name?\n"
+              "***WARNING*** "
+            + M_path
+            + ":3: unknown option precise: did you mean "
+              "precise_type_analysis?\n"
+              "***WARNING*** "
+            + M_path + ":5: unknown option nothing_alike\n");
+    // The run goes on with every setting it knows.
+    EXPECT_EQ(opts.name, "Harriers");
+    EXPECT_EQ(opts.port, 6100);
+
+    // One map of several cannot tell: its parse stays silent.
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(parser.parse(analysis));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}

@@ -356,3 +356,33 @@ TEST(ParamMapHelp, EmptyMapAndVeryLongHeads)
     EXPECT_EQ(help(wide, false),
         "\n  --" + long_name + "\n  --a" + spaces(76) + "\none \n" + spaces(81) + "two \n");
 }
+
+// ---- the option meant ----------------------------------------------------------------
+
+TEST(ParamMapSuggest, TheClosestNameOrNone)
+{
+    const std::vector<std::string> names = { "team_name", "team_graphic_file", "coach-config",
+        "log_dir", "port", "host", "debug", "use_eye", "precise_type_analysis" };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        { "team", "team_name" }, // the start of two: the nearer
+        { "log-dir", "log_dir" }, // '-' for '_'
+        { "coach_config", "coach-config" }, // and the other way
+        { "LOG_DIR", "log_dir" },
+        { "prot", "port" }, // letters swapped
+        { "hots", "host" },
+        { "debgu", "debug" },
+        { "use_eyes", "use_eye" },
+        { "precise", "precise_type_analysis" },
+        { "te", "" }, // too short to be a start
+        { "x", "" },
+        { "bogus", "" },
+        { "name", "" },
+        { "", "" },
+        { std::string(200, 'a'), "" },
+    };
+    for (const auto & c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(vorsk::closestOptionName(c.first, names), c.second);
+    }
+    EXPECT_EQ(vorsk::closestOptionName("team", {}), "");
+}

@@ -176,5 +176,6 @@ TEST(ReportedFaults, ACoachRoutesEveryLineOfASessionAwayFromTheStreams)
         << given.text();
     EXPECT_TRUE(given.contains("invalide message(1) [(see_global 3 ((b) x]"));
     EXPECT_TRUE(given.contains("received unsupported Message : [(no_such_message)]"));
-    EXPECT_TRUE(given.contains("Lefties coach: finished."));
+    EXPECT_TRUE(given.contains("Lefties coach: start: team Lefties, server 127.0.0.1:"));
+    EXPECT_TRUE(given.contains("Lefties coach: finished: stopped, score "));
 }

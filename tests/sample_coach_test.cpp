@@ -732,12 +732,13 @@ TEST(SampleCoachStart, OptionsAndWhereTheLogoComesFrom)
         { "file without the logo switched on", { "--team_graphic_file", xpm }, true, 0, "" },
         { "missing file", { "--use_team_graphic", "on", "--team_graphic_file", missing }, true, 0,
             "Could not open the xpm file [" + missing + "]\n" },
-        { "unknown options", { "--bogus", "x", "-q" }, true, 0,
-            "coach: ***WARNING*** detected unsupported options: --bogus x -q \n" },
+        // Only once every map has parsed is an option known to be nobody's.
+        { "unknown options", { "--bogus", "x", "-q", "--use-team-graphic", "on" }, false, 0,
+            "***ERROR*** unknown option --bogus\n***ERROR*** unknown option -q\n"
+            "***ERROR*** unknown option --use-team-graphic: did you mean --use_team_graphic?\n" },
         { "version 15", { "-v", "15" }, false, 0, "Unsupported client version: 15\n" },
         { "version 0.5", { "-v", "0.5", "--bogus" }, false, 0,
-            "Unsupported client version: 0.5\n"
-            "coach: ***WARNING*** detected unsupported options: --bogus \n" },
+            "Unsupported client version: 0.5\n" },
     };
     for (const auto & c : cases) {
         SCOPED_TRACE(c.name);

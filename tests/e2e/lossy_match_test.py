@@ -137,7 +137,10 @@ class LossyMatch(unittest.TestCase):
         expected = [line for line in "".join(m + "\n" for m in delivered).splitlines()
                     if line != "(think)"]
         record = (self.out / (TEAM + "-coach.ocl")).read_text(encoding="latin-1", errors="replace")
-        read = [line for line in record.splitlines() if line != "(think)"][:len(expected)]
+        lines = record.splitlines()
+        # The record names the protocol the match was played at before what arrived.
+        self.assertEqual(lines[:1], ["(offline_log (version %d))" % self.VERSION], self.explain())
+        read = [line for line in lines[1:] if line != "(think)"][:len(expected)]
         # A plain comparison: a diff of thousands of lines would take minutes.
         if read != expected:
             at = next((i for i, (a, b) in enumerate(zip(expected, read)) if a != b),

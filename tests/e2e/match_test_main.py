@@ -29,3 +29,14 @@ def assert_ended_with_bye(test, result, card, normal_time, explain):
     test.assertEqual(result["coach_exit"], 0, explain)
     test.assertEqual(card["end_reason"], "bye", explain)
     test.assertEqual(card["final_time"][0], normal_time, explain)
+
+
+def assert_same_debug_logs(test, live, replay):
+    """Two debug logs, as lists of lines, agree line for line; the first difference is told
+    (a diff of thousands of lines would take minutes)."""
+    if live != replay:
+        at = next((i for i, (a, b) in enumerate(zip(live, replay)) if a != b),
+                  min(len(live), len(replay)))
+        test.fail("debug logs part at line %d of %d/%d: live %r, replay %r"
+                  % (at + 1, len(live), len(replay), live[at] if at < len(live) else None,
+                     replay[at] if at < len(replay) else None))

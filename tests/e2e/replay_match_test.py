@@ -19,6 +19,8 @@ import sys
 import unittest
 from pathlib import Path
 
+import match_test_main
+
 ROOT = Path(__file__).resolve().parents[2]
 STANDIN = ROOT / "tools" / "standin_server"
 COACH = None
@@ -34,9 +36,12 @@ LIVE_ONLY = " ----- TIMEOUT DECISION !! ["
 
 
 def without_banner(text):
-    # Both runs print the library's and the program's banners first.
+    # Both runs print the library's and the program's banners first, and a start and an end
+    # line of their own (where the match came from, why it ended).
     lines = text.splitlines()
-    return [line for line in lines if not line.startswith("*") and not line.startswith(" ")]
+    return [line for line in lines if not line.startswith("*") and not line.startswith(" ")
+            and not line.startswith(TEAM + " coach: start: ")
+            and not line.startswith(TEAM + " coach: finished: ")]
 
 
 class LiveAndReplay(unittest.TestCase):
@@ -81,12 +86,7 @@ class LiveAndReplay(unittest.TestCase):
                   if not line.endswith(REPLAY_ONLY)]
         decisions = sum(1 for line in live if " coach_agent: decision sees mode " in line)
         self.assertGreater(decisions, 500, "the world topic wrote no decisions")
-        if live != replay:
-            at = next((i for i, (a, b) in enumerate(zip(live, replay)) if a != b),
-                      min(len(live), len(replay)))
-            self.fail("debug logs part at line %d of %d/%d: live %r, replay %r"
-                      % (at + 1, len(live), len(replay), live[at] if at < len(live) else None,
-                         replay[at] if at < len(replay) else None))
+        match_test_main.assert_same_debug_logs(self, live, replay)
 
     def test_the_same_records_and_the_same_words(self):
         self.assertEqual(self.read(self.live, TEAM + "-coach.dcl"),
@@ -96,5 +96,4 @@ class LiveAndReplay(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    import match_test_main
     sys.exit(match_test_main.run(sys.modules[__name__], __doc__))

@@ -150,28 +150,32 @@ class SampleCoachMatches(unittest.TestCase):
         self.assertEqual(m.card["freeform"], {"accepted": 1, "refused": 0})
         self.assertEqual(m.card["refused"], [])
 
-    def test_missing_logo_file_and_unknown_options(self):
+    def test_missing_logo_file(self):
         missing = "/nonexistent-vorsk/logo.xpm"
         m = Match(self, HERE / "scenarios" / "short_normal.json",
                   ["--interval_msec", "10", "--use_team_graphic", "on", "--team_graphic_file",
-                   missing, "--no_such_option", "5"])
+                   missing])
         self.assertPlayedToTheEnd(m)
-        self.assertIn("coach: ***WARNING*** detected unsupported options: --no_such_option 5 \n",
-                      m.coach_err)
         self.assertIn("Could not open the xpm file [%s]\n" % missing, m.coach_err)
         self.assertEqual(m.card["logo_tiles_acknowledged"], 0)
         self.assertEqual(m.card["commands"].get("team_graphic", 0), 0)
         self.assertFirstSubstitutionBeforeKickOff(m, synchronous=False)
 
-    def test_unsupported_versions_end_the_start(self):
-        for version in ("15", "0.5"):
-            with self.subTest(version=version):
-                run = subprocess.run([COACH, "--host", "127.0.0.1", "--port", "9", "-v", version],
+    def test_unsupported_versions_and_unknown_options_end_the_start(self):
+        # Status 2: a configuration to mend, found before anything is sent.
+        for options, err in [(["-v", "15"], "Unsupported client version: 15\n"),
+                             (["-v", "0.5"], "Unsupported client version: 0.5\n"),
+                             (["--no_such_option", "5", "--use_teamgraphic", "on"],
+                              "***ERROR*** unknown option --no_such_option\n"
+                              "***ERROR*** unknown option --use_teamgraphic: "
+                              "did you mean --use_team_graphic?\n")]:
+            with self.subTest(options=options):
+                run = subprocess.run([COACH, "--host", "127.0.0.1", "--port", "9"] + options,
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                      timeout=30, check=False)
-                self.assertEqual(run.returncode, 1)
-                self.assertEqual(run.stderr.decode(),
-                                 "Unsupported client version: %s\n" % version)
+                self.assertEqual(run.returncode, 2)
+                self.assertEqual(run.stderr.decode(), err)
+                self.assertEqual(run.stdout.decode(), "")
 
 
 if __name__ == "__main__":

@@ -28,9 +28,19 @@ TEAM = "VARTEN_base"
 TYPE_ROW = re.compile(r"^ (\d+) (\d+\.\d{3}) +\d+ +[\d.]+ +[\d.]+ +[\d.]+ +[\d.]+$")
 
 
+def forget_logs(folder):
+    """The coach keeps a log of the same name under a name with its time: a test that plays
+    in the same folder run after run starts from none."""
+    for old in folder.glob("*-coach*"):
+        if old.is_file():
+            old.unlink()
+
+
 def play(name, scenario, coach_options, timeout=120):
     """Plays one match; returns (result, scorecard, out_dir)."""
     out = OUT / name
+    if out.is_dir():
+        forget_logs(out)
     cmd = [sys.executable, str(RUN_MATCH), "--scenario", scenario, "--coach", str(COACH),
            "--out", str(out), "--timeout", str(timeout), "--"] + coach_options
     subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
@@ -156,6 +166,7 @@ class SynchronousCompressedMatch(MatchCase):
     def test_offline_replay_reaches_the_same_decisions(self):
         replay_dir = self.out / "replay"
         replay_dir.mkdir(exist_ok=True)
+        forget_logs(replay_dir)
         record = self.out / (TEAM + "-coach.ocl")
         (replay_dir / record.name).write_bytes(record.read_bytes())
         proc = subprocess.run([str(COACH), "--team_name", TEAM, "--offline_client_mode",
@@ -215,7 +226,8 @@ class FaultyServerMatch(MatchCase):
 
 
 class SilentServerMatch(MatchCase):
-    """A server that falls silent for good: the coach ends itself after the wait."""
+    """A server that falls silent for good: the coach ends itself after the wait, with the
+    status that tells a lost server."""
 
     SCENARIO = "server_down"
     OPTIONS = ["--interval_msec", "10", "--server_wait_seconds", "1"]
@@ -223,8 +235,10 @@ class SilentServerMatch(MatchCase):
     def test_ends_after_the_wait(self):
         self.assertFalse(self.result["timed_out"], self.explain())
         self.assertTrue(self.result["coach_ended_itself"], self.explain())
-        self.assertEqual(self.result["coach_exit"], 0, self.explain())
+        self.assertEqual(self.result["coach_exit"], 4, self.explain())
         self.assertIn("server down??", self.coach_err + self.coach_out)
+        self.assertRegex(self.coach_out, r"\nVARTEN_base coach: finished: lost the server "
+                         r"127\.0\.0\.1:\d+ at cycle \d+: nothing heard for 1 s, score ")
         # About one second of play before the silence, one of waiting, plus start-up.
         self.assertLess(self.result["coach_seconds"], 10.0)
 

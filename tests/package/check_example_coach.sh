@@ -105,7 +105,10 @@ lines = (out / "coach.out").read_text().splitlines()
 check(any(" VARTEN_base 0-0 Opponents ball (" in l for l in lines), "no line before the goal")
 check(any(" VARTEN_base 1-0 Opponents ball (" in l for l in lines), "no line after the goal")
 check(not any(" not taken: " in l for l in lines), "the server refused something")
-check(lines[-1:] == ["VARTEN_base coach: finished."], "no finished line at the end")
+check(lines[-1:] and lines[-1].startswith("VARTEN_base coach: finished: time over, score VARTEN_base 1-0 "),
+      "no end line saying the match ended at time over")
+check(any(l.startswith("VARTEN_base coach: start: team VARTEN_base, server 127.0.0.1:") for l in lines),
+      "no start line")
 err = (out / "coach.err").read_text()
 check(err == "", "the coach complained:\n" + err)
 

@@ -64,10 +64,13 @@ public:
     vorsk::BasicClient client;
     Coach coach;
     bool init_ok = false;
+    //! The banner and the start line are not what most tests look at: they go nowhere.
+    const bool hide_banner;
 
     //! Starts the agent with the given options (the server's address comes first).
     explicit CoachSession(
         const std::vector<std::string> & options, const bool online = true, const bool quiet = true)
+        : hide_banner(quiet)
     {
         std::vector<std::string> args = { "coach" };
         if (online) {
@@ -99,7 +102,13 @@ public:
     //! handleStart and the init command it sends; empty when nothing came.
     std::string start()
     {
-        if (!coach.handleStart()) {
+        std::ostringstream start_line;
+        std::streambuf * const saved = hide_banner ? std::cout.rdbuf(start_line.rdbuf()) : nullptr;
+        const bool started = coach.handleStart();
+        if (saved) {
+            std::cout.rdbuf(saved);
+        }
+        if (!started) {
             return "";
         }
         return server.receive(2000).value_or("");

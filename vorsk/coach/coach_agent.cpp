@@ -2,6 +2,9 @@
 
 #include <vorsk/coach/coach_audio_sensor.h>
 #include <vorsk/coach/coach_command.h>
+#include <vorsk/coach/coach_log_files.h>
+#include <vorsk/coach/coach_registration.h>
+#include <vorsk/coach/coach_run_lines.h>
 #include <vorsk/coach/command_tracker.h>
 #include <vorsk/coach/global_visual_sensor.h>
 #include <vorsk/common/audio_memory.h>
@@ -24,6 +27,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <streambuf>
@@ -100,6 +104,22 @@ public:
     int highest_type_seen_;
     bool parameters_checked_;
 
+    //! Registering: the init command asked again while the server is silent or the team is
+    //! not there yet; made at the start (online) or for the replayed init reply.
+    std::optional<CoachRegistration> registration_;
+    //! "(bye)" has been said: it is never said twice.
+    bool bye_sent_;
+    //! Why the run ended, for the end line and the exit status.
+    RunEnd end_;
+    //! With --quiet the agent's reports pass through it; the start and end lines do not.
+    QuietReporter quiet_;
+    //! The start line was reported, so the end line follows.
+    bool started_;
+    //! The protocol version was given on the command line.
+    bool version_given_;
+    //! The log files this run wrote, for the end line.
+    std::vector<std::string> logs_written_;
+
     explicit Impl(CoachAgent & agent)
         : agent_(agent)
         , think_received_(false)
@@ -120,6 +140,9 @@ public:
         , player_param_seen_(false)
         , highest_type_seen_(-1)
         , parameters_checked_(false)
+        , bye_sent_(false)
+        , started_(false)
+        , version_given_(false)
     {
     }
 
@@ -144,6 +167,14 @@ public:
     {
         return ReportLine(agent_.reporter(), "coach_agent", Severity::ERROR);
     }
+    //! The start and end lines: past --quiet, to where the agent reports otherwise.
+    ReportLine runLine()
+    {
+        Reporter & to = (&agent_.reporter() == &quiet_ ? quiet_.inner() : agent_.reporter());
+        return ReportLine(to, "coach_agent", Severity::INFO);
+    }
+    //! "host:port" of the server, as the lines name it.
+    std::string where() const { return config().host() + ':' + std::to_string(config().port()); }
 
     //! Renders the command into the reused buffer; the text is empty when it failed.
     const std::string & render(const CoachCommand & com)
@@ -208,14 +239,40 @@ public:
     }
 
     // ---- start-up and registration ------------------------------------------------
+    //! The settings a run cannot start with are reported, one line each; false then.
+    bool usableSettings();
     void setDebugFlags();
+    //! Whether any log file is asked for (in the mode the options choose).
+    bool logsAsked() const;
+    //! Before registering: the log folder takes files (else one line).
+    bool logFolderUsable();
+    //! Moves a file of the log's name aside, said in one line; false (reported) when it stays.
+    bool keepAside(const std::string & path, const std::string & ext);
     bool openDebugLog();
-    bool openOfflineLog();
-    void initDebug();
+    //! Online: the offline client log, headed by the version record and the init reply.
+    bool openRecord();
+    //! Offline: the log to replay.
+    bool openReplayLog();
+    //! Offline: plays at the version the log was recorded with, when it names one.
+    void takeRecordedVersion(const std::string & path);
+    //! The logs, once registered; false when one cannot be written.
+    bool initDebug();
+    CoachRegistration & registration();
     void sendInitCommand();
     void analyzeInit(MessageCursor & in);
+    //! Registered on side: the world, the logs, the eye and the settings.
+    void registered(SideID side);
+    //! An error or warning before registration: the server's answer to the init command.
+    void readRegistrationAnswer(MessageCursor & in);
+    //! A time-out before registration: ask again, or give up at the bound.
+    void registrationTimeout();
     void sendSettingCommands();
+    //! Says "(bye)" once; online that ends the connection's life.
     void sendByeCommand();
+    //! Leaves the server for good: the goodbye where the server took the coach.
+    void leave(ExitStatus status, const std::string & why);
+    void reportStart(bool online, const std::string & replay_path);
+    void reportEnd();
     void printDebug();
     //! The world as the decision sees it, in the debug log's world topic.
     void logWorld();
@@ -293,6 +350,8 @@ const CoachAgent::Impl::Route CoachAgent::Impl::ROUTES[] = {
     { "(score ", Time::NONE, &Impl::analyzeReport },
     { "(init ", Time::NONE, &Impl::analyzeInit },
     { "(include ", Time::NONE, &Impl::analyzeReport },
+    // The head of an offline client log, taken when the replay started; no server sends it.
+    { "(offline_log ", Time::NONE, &Impl::ignore },
 };
 
 //! The server's acceptances, by what follows "(ok "; any other is only shown.
@@ -618,18 +677,25 @@ bool CoachAgent::initImpl(CmdLineParser & cmd_parser)
         return false;
     }
 
-    // The file sets what the command line does not.
+    // The file sets what the command line does not. A file named but missing is no
+    // configuration to play with.
     if (!system.coach_config_file_.empty()) {
         ConfFileParser conf_parser(system.coach_config_file_, ":=", "");
-        if (conf_parser.parse(coach_map)) {
-            conf_parser.parse(analysis_map);
+        if (!conf_parser.parse({ &coach_map, &analysis_map })) {
+            setExitStatus(ExitStatus::BAD_CONFIGURATION);
+            return false;
         }
     }
     cmd_parser.parse(coach_map);
     cmd_parser.parse(analysis_map);
+    M_impl->version_given_ = cmd_parser.count("version") > 0;
 
-    if (M_config.version() < 1.0 || 15.0 <= M_config.version()) {
-        M_impl->error() << "Unsupported client version: " << M_config.version();
+    if (M_config.quiet() && &reporter() != &M_impl->quiet_) {
+        M_impl->quiet_.setInner(&reporter());
+        setReporter(&M_impl->quiet_);
+    }
+    if (!M_impl->usableSettings()) {
+        setExitStatus(ExitStatus::BAD_CONFIGURATION);
         return false;
     }
 
@@ -640,6 +706,42 @@ bool CoachAgent::initImpl(CmdLineParser & cmd_parser)
         M_client->setClientMode(BasicClient::OFFLINE);
     }
     return true;
+}
+
+bool CoachAgent::quiet() const
+{
+    return M_config.quiet();
+}
+
+bool CoachAgent::Impl::usableSettings()
+{
+    if (config().version() < 1.0 || 15.0 <= config().version()) {
+        error() << "Unsupported client version: " << config().version();
+        return false;
+    }
+    if (!config().offlineClientMode() && config().host().empty()) {
+        error() << config().teamName() << " coach: ***ERROR*** coach: server host name is empty";
+        return false;
+    }
+    return logFolderUsable();
+}
+
+bool CoachAgent::Impl::logsAsked() const
+{
+    const CoachConfig & c = config();
+    return (!c.offlineClientMode() && c.offlineLogging()) || c.debug() || c.debugServerLogging();
+}
+
+bool CoachAgent::Impl::logFolderUsable()
+{
+    std::string why;
+    if (!logsAsked() || CoachLogFiles::folderTakesFiles(config().logDir(), &why)) {
+        return true;
+    }
+    error() << config().teamName() << " coach: ***ERROR*** the log folder "
+            << (config().logDir().empty() ? std::string(".") : config().logDir())
+            << " cannot take the logs asked for: " << why;
+    return false;
 }
 
 void CoachAgent::Impl::setDebugFlags()
@@ -660,50 +762,106 @@ void CoachAgent::Impl::setDebugFlags()
     }
 }
 
-bool CoachAgent::Impl::openDebugLog()
+bool CoachAgent::Impl::keepAside(const std::string & path, const std::string & ext)
 {
-    const std::string path
-        = coachLogFilePath(config().logDir(), config().teamName(), config().debugLogExt());
-    dlog.open(path);
-    if (!dlog.isOpen()) {
-        error() << config().teamName() << " coach: "
-                << " Failed to open the debug log file [" << path << "]";
-        client().setServerAlive(false);
+    std::string moved_to;
+    std::string why;
+    if (!CoachLogFiles::moveAside(path, ext, &moved_to, &why)) {
+        error() << config().teamName() << " coach: ***ERROR*** " << path
+                << " is there and cannot be moved aside: " << why;
         return false;
+    }
+    if (!moved_to.empty()) {
+        info() << config().teamName() << " coach: kept the earlier " << path << " as " << moved_to;
     }
     return true;
 }
 
-bool CoachAgent::Impl::openOfflineLog()
+bool CoachAgent::Impl::openDebugLog()
+{
+    const std::string path
+        = coachLogFilePath(config().logDir(), config().teamName(), config().debugLogExt());
+    if (!keepAside(path, config().debugLogExt()) || !dlog.open(path)) {
+        error() << config().teamName() << " coach: "
+                << " Failed to open the debug log file [" << path << "]";
+        return false;
+    }
+    logs_written_.push_back(path);
+    return true;
+}
+
+bool CoachAgent::Impl::openRecord()
+{
+    const std::string & ext = config().offlineLogExt();
+    const std::string path = coachLogFilePath(config().logDir(), config().teamName(), ext);
+    if (!keepAside(path, ext)
+        || !client().openOfflineLog(path, CoachLogFiles::offlineLogRecord(config().version()))) {
+        error() << "Failed to open the offline client log file [" << path << "]";
+        return false;
+    }
+    logs_written_.push_back(path);
+    return true;
+}
+
+bool CoachAgent::Impl::openReplayLog()
 {
     const std::string path
         = coachLogFilePath(config().logDir(), config().teamName(), config().offlineLogExt());
     if (!client().openOfflineLog(path)) {
         error() << "Failed to open the offline client log file [" << path << "]";
+        end_.set(ExitStatus::BAD_CONFIGURATION, "no log to replay at " + path);
         client().setServerAlive(false);
         return false;
     }
     return true;
 }
 
-void CoachAgent::Impl::initDebug()
+void CoachAgent::Impl::takeRecordedVersion(const std::string & path)
+{
+    double recorded = 0.0;
+    if (!CoachLogFiles::recordedVersion(path, &recorded) || recorded == config().version()) {
+        return; // a log from before the record: the configured version, as always
+    }
+    if (recorded < 1.0 || 15.0 <= recorded) {
+        warning() << config().teamName() << " coach: ***WARNING*** " << path
+                  << " was recorded at protocol " << recorded
+                  << ", which this coach does not speak: replayed at " << config().version();
+        return;
+    }
+    if (version_given_) {
+        warning() << config().teamName() << " coach: ***WARNING*** " << path
+                  << " was recorded at protocol " << recorded << ": replayed at " << recorded
+                  << ", not at the --version " << config().version() << " given";
+    }
+    agent_.M_config.setVersion(recorded);
+}
+
+bool CoachAgent::Impl::initDebug()
 {
     const CoachConfig & c = config();
     if (client().clientMode() == BasicClient::ONLINE) {
         if (c.debugServerConnect()) {
             agent_.M_debug_client.connect(c.debugServerHost(), c.debugServerPort());
         }
-        // Opened again so that the record starts with the init reply.
-        if (c.offlineLogging()) {
-            openOfflineLog();
+        // Opened only now, so that a coach the server refuses touches no file, and the
+        // record starts with the init reply.
+        if (c.offlineLogging() && !openRecord()) {
+            return false;
         }
     }
-    if (c.debug()) {
-        openDebugLog();
+    if (c.debug() && !openDebugLog()) {
+        return false;
     }
     if (c.debugServerLogging()) {
-        agent_.M_debug_client.open(c.logDir(), c.teamName());
+        const std::string path = coachLogFilePath(c.logDir(), c.teamName(), ".dcl");
+        if (!keepAside(path, ".dcl") || !agent_.M_debug_client.open(c.logDir(), c.teamName())) {
+            error() << c.teamName() << " coach: ***ERROR*** Failed to open the debug client file ["
+                    << path << "]";
+            return false;
+        }
+        logs_written_.push_back(path);
     }
+    return true;
 }
 
 // ==== online and offline start, registration ================================
@@ -713,21 +871,17 @@ bool CoachAgent::handleStart()
     if (!M_client) {
         return false;
     }
-    if (M_config.host().empty()) {
-        M_impl->error() << M_config.teamName()
-                        << " coach: ***ERROR*** coach: server host name is empty";
-        M_client->setServerAlive(false);
-        return false;
-    }
+    Impl & impl = *M_impl;
+    impl.reportStart(true, std::string());
     if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), M_config.intervalMSec())) {
-        M_impl->error() << M_config.teamName() << " coach: ***ERROR*** Failed to connect.";
+        impl.error() << M_config.teamName() << " coach: ***ERROR*** Failed to connect to "
+                     << impl.where() << '.';
+        impl.end_.set(ExitStatus::NOT_REGISTERED, "not registered: cannot reach " + impl.where());
         M_client->setServerAlive(false);
         return false;
     }
-    if (M_config.offlineLogging() && !M_impl->openOfflineLog()) {
-        return false;
-    }
-    M_impl->sendInitCommand();
+    // No log is opened before the server takes the coach: one it refuses touches no file.
+    impl.sendInitCommand();
     return true;
 }
 
@@ -736,11 +890,25 @@ bool CoachAgent::handleStartOffline()
     if (!M_client) {
         return false;
     }
-    if (!M_impl->openOfflineLog()) {
+    Impl & impl = *M_impl;
+    const std::string path
+        = coachLogFilePath(M_config.logDir(), M_config.teamName(), M_config.offlineLogExt());
+    impl.takeRecordedVersion(path);
+    if (!impl.openReplayLog()) {
         return false;
     }
+    impl.reportStart(false, path);
     M_client->setServerAlive(true);
     return true;
+}
+
+CoachRegistration & CoachAgent::Impl::registration()
+{
+    if (!registration_) {
+        registration_.emplace(config().teamName(), config().host(), config().port(),
+            config().version(), config().registerWaitSeconds());
+    }
+    return *registration_;
 }
 
 void CoachAgent::Impl::sendInitCommand()
@@ -755,42 +923,96 @@ void CoachAgent::Impl::sendInitCommand()
     const CoachInitCommand com(config().teamName(), config().version(), coach_name);
     if (!agent_.sendCommand(com)) {
         error() << config().teamName() << " coach: Failed to init coach...\nExit ...";
+        end_.set(ExitStatus::NOT_REGISTERED,
+            "not registered: the init command could not be sent to " + where());
         client().setServerAlive(false);
+        return;
     }
+    registration().sent(CoachRegistration::Clock::now());
 }
 
 void CoachAgent::Impl::analyzeInit(MessageCursor & in)
 {
-    // The whole "(init S ok)" must be there, not only the side letter.
-    char side_char = '?';
-    in.skipSpace();
-    if (!in.character(&side_char) || !in.pattern(" ok)")) {
-        client().setServerAlive(false);
-        return;
+    if (registered_ || end_.known()) {
+        return; // the answer to an ask made twice, or after the end
     }
-
-    SideID side = NEUTRAL;
-    if (side_char == 'l') {
-        side = LEFT;
-    } else if (side_char == 'r') {
-        side = RIGHT;
-    } else {
+    const CoachRegistration::Reading reading = registration().read(in.text());
+    switch (reading.verdict_) {
+    case CoachRegistration::Verdict::REGISTERED:
+        registered(reading.side_);
+        return;
+    case CoachRegistration::Verdict::PLAYER_PORT:
+        // The server keeps that player until he says goodbye.
+        error() << reading.note_;
+        leave(ExitStatus::NOT_REGISTERED, registration().outcome());
+        return;
+    default:
         prefix(error()) << " received unexpected init message. " << in.text();
+        end_.set(ExitStatus::NOT_REGISTERED, registration().outcome());
         client().setServerAlive(false);
         return;
     }
+}
 
+void CoachAgent::Impl::registered(const SideID side)
+{
     client().lockPeer(); // the answer's port is the server's for good; nobody else is heard
     world().init(side, version());
     registered_ = true;
+    if (registration_ && registration_->wasSlow()) {
+        info() << config().teamName() << " coach: registered with " << where() << " after "
+               << registration_->attempts() << " attempts, " << (side == LEFT ? "left" : "right")
+               << " side";
+    }
+    if (!initDebug()) {
+        leave(ExitStatus::BAD_CONFIGURATION, "left the server: a log file cannot be written");
+        return;
+    }
     if (config().useEye()) {
         agent_.doEye(true);
     }
     if (config().hearSay()) {
         audio_.setTeamName(config().teamName());
     }
-    initDebug();
     sendSettingCommands();
+}
+
+void CoachAgent::Impl::readRegistrationAnswer(MessageCursor & in)
+{
+    if (end_.known()) {
+        return;
+    }
+    const CoachRegistration::Reading reading = registration().read(in.text());
+    if (reading.verdict_ == CoachRegistration::Verdict::NOT_YET) {
+        if (!reading.note_.empty()) {
+            warning() << reading.note_;
+        }
+        return;
+    }
+    error() << reading.note_;
+    end_.set(ExitStatus::NOT_REGISTERED, registration().outcome());
+    client().setServerAlive(false);
+}
+
+void CoachAgent::Impl::registrationTimeout()
+{
+    if (!registration_ || end_.known() || !client().isServerAlive()) {
+        return;
+    }
+    const CoachRegistration::Clock::time_point now = CoachRegistration::Clock::now();
+    if (registration_->overdue(now)) {
+        error() << registration_->giveUp();
+        end_.set(ExitStatus::NOT_REGISTERED, registration_->outcome());
+        client().setServerAlive(false);
+        return;
+    }
+    const std::string silence = registration_->silenceNote(now);
+    if (!silence.empty()) {
+        warning() << silence;
+    }
+    if (registration_->dueAgain(now)) {
+        sendInitCommand();
+    }
 }
 
 void CoachAgent::Impl::sendSettingCommands()
@@ -820,25 +1042,71 @@ void CoachAgent::setReporter(Reporter * reporter)
 
 void CoachAgent::handleExit()
 {
+    Impl & impl = *M_impl;
+    if (!impl.end_.known() && M_client) {
+        // The loop ended without the agent knowing why: the end of a replayed log, or the
+        // connection failed under it.
+        if (M_client->clientMode() == BasicClient::OFFLINE) {
+            impl.end_.set(ExitStatus::MATCH_OVER, "end of the replayed log");
+        } else if (impl.registered_) {
+            impl.end_.set(ExitStatus::SERVER_LOST, "lost the server " + impl.where());
+        } else {
+            impl.end_.set(ExitStatus::NOT_REGISTERED, "not registered with " + impl.where());
+        }
+    }
     finalize();
 }
 
 void CoachAgent::finalize()
 {
-    if (M_client && M_client->isServerAlive()) {
-        M_impl->sendByeCommand();
+    Impl & impl = *M_impl;
+    // Whoever ends the run without a reason of the agent's (a signal) stops it.
+    impl.end_.set(ExitStatus::STOPPED, "stopped");
+    // Only a server that took the coach has a place to give back.
+    if (M_client && M_client->isServerAlive() && impl.registered_) {
+        impl.sendByeCommand();
     }
-    M_impl->info() << M_config.teamName() << " coach: finished.";
+    setExitStatus(impl.end_.status());
+    impl.reportEnd();
 }
 
 void CoachAgent::Impl::sendByeCommand()
 {
+    if (bye_sent_) {
+        return;
+    }
+    bye_sent_ = true;
     agent_.sendCommand(CoachByeCommand());
     // A replay goes on to the end of the record: what the live coach read in the drain
     // after its goodbye, and the decision it took then, are in it too.
     if (client().clientMode() == BasicClient::ONLINE) {
         client().setServerAlive(false);
     }
+}
+
+void CoachAgent::Impl::leave(const ExitStatus status, const std::string & why)
+{
+    end_.set(status, why);
+    if (client().clientMode() == BasicClient::ONLINE) {
+        sendByeCommand();
+    } else {
+        client().setServerAlive(false);
+    }
+}
+
+void CoachAgent::Impl::reportStart(const bool online, const std::string & replay_path)
+{
+    started_ = true;
+    runLine() << runStartLine(config(), online, replay_path);
+}
+
+void CoachAgent::Impl::reportEnd()
+{
+    if (!started_) {
+        return; // nothing began that could end
+    }
+    runLine() << runEndLine(
+        config(), end_, registered_ ? &agent_.M_worldmodel : nullptr, logs_written_);
 }
 
 void CoachAgent::Impl::logWorld()
@@ -1004,26 +1272,40 @@ void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_mse
         return;
     }
     Impl & impl = *M_impl;
+    if (!impl.registered_) {
+        // Until the server takes the coach, its own clock says when to ask again or give up.
+        impl.registrationTimeout();
+        return;
+    }
 
     const std::int64_t wait_msec = static_cast<std::int64_t>(M_config.serverWaitSeconds()) * 1000;
     if (waited_msec > wait_msec) {
         if (M_config.useEye() || waited_msec > wait_msec * 2) {
             M_impl->info() << M_config.teamName() << " coach: waited " << waited_msec / 1000
                            << " seconds. server down??";
+            std::ostringstream why;
+            why << "lost the server " << impl.where() << " at cycle " << impl.current_time_.cycle()
+                << ": nothing heard for " << waited_msec / 1000 << " s";
+            impl.end_.set(ExitStatus::SERVER_LOST, why.str());
             M_client->setServerAlive(false);
             return;
         }
         // Without the eye the server sends nothing unasked; ask it for the ball.
-        if (impl.registered_) {
-            doCheckBall();
-        }
+        doCheckBall();
     }
 
-    if (impl.registered_ && impl.current_time_ != impl.last_decision_time_
+    if (impl.current_time_ != impl.last_decision_time_
         && (impl.visual_.time() == impl.current_time_
             || waited_msec >= slowedDownMSec(20, ServerParam::i().slowDownFactor(), wait_msec))) {
-        dlog.addText(
-            Logger::SYSTEM, "----- TIMEOUT DECISION !! [%d]ms from last sensory", waited_msec);
+        if (ServerParam::i().synchMode()) {
+            // The server asks for each decision with "(think)": this one never came.
+            dlog.addText(
+                Logger::SYSTEM, "----- TIMEOUT DECISION !! [%d]ms from last sensory", waited_msec);
+        } else {
+            dlog.addText(Logger::SYSTEM,
+                "coach_agent: decision on the loop time-out, [%d]ms after the last message",
+                waited_msec);
+        }
         action(); // gives up what waited too long itself
     } else {
         impl.expireCommands();
@@ -1196,6 +1478,10 @@ void CoachAgent::Impl::analyzeHearReferee(MessageCursor & in)
         ++mode_serial_;
         updateServerStatus();
         if (game_mode_.isGameEndMode()) {
+            // A replay goes on to the end of its log, which ends it.
+            if (client().clientMode() == BasicClient::ONLINE) {
+                end_.set(ExitStatus::MATCH_OVER, "time over");
+            }
             sendByeCommand();
         } else {
             world().updateGameMode(game_mode_, current_time_);
@@ -1303,6 +1589,11 @@ void CoachAgent::Impl::analyzeReport(MessageCursor & in)
 
 void CoachAgent::Impl::analyzeRefusal(MessageCursor & in)
 {
+    // Before registration the only command sent is the init: this answers it.
+    if (!registered_ && client().clientMode() == BasicClient::ONLINE && registration_) {
+        readRegistrationAnswer(in);
+        return;
+    }
     analyzeReport(in);
     readAnswer(in.text());
 }

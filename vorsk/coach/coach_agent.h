@@ -38,6 +38,15 @@ class TeamGraphic;
   answer "(done)") allocates nothing while logging is off: commands are rendered into one
   reused buffer.
 
+  Registration: the init command is asked again every second while the server is silent or
+  answers no_such_team, up to config().registerWaitSeconds(); any other refusal, or a
+  player's init reply (a player port), ends the run (ExitStatus::NOT_REGISTERED). No log
+  file is opened before the server takes the coach, and none is written over: a file of the
+  same name is moved aside under a name with its time (the offline client log begins with
+  "(offline_log (version V))", from which a replay takes its protocol version). The run
+  begins with one start line and ends with one end line on the standard output;
+  config().quiet() leaves only those, warnings and errors.
+
   The agent owns its world model, sensors, debug client and command bookkeeping; it does
   not own the BasicClient given to init(). References it hands out (world(), the sensors,
   config()) stay valid while the agent lives; what they show changes with each message.
@@ -66,8 +75,11 @@ public:
     ~CoachAgent() override;
 
     /*!
-      Says goodbye while the server is alive (online, that ends the connection's life) and
-      reports the "finished" line. handleExit() calls it; a second call only reports again.
+      Says goodbye while a server that took the coach is alive (online, that ends the
+      connection's life; "(bye)" is said once in a run whatever calls for it), sets the exit
+      status and reports the end line: "TEAM coach: finished: WHY, score ...; logs: ...".
+      handleExit() calls it after the loop; the owner calls it when it stops the run itself
+      (a signal), which then ends as ExitStatus::STOPPED. A second call only reports again.
     */
     void finalize();
 
@@ -121,6 +133,7 @@ public:
 
 protected:
     bool initImpl(CmdLineParser & cmd_parser) override;
+    bool quiet() const override;
     bool handleStart() override;
     bool handleStartOffline() override;
     void handleMessage() override;

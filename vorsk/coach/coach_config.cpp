@@ -18,6 +18,7 @@ void CoachConfig::setDefaultParam()
 
     M_interval_msec = 50;
     M_server_wait_seconds = 5;
+    M_register_wait_seconds = 30;
 
     M_rcssserver_host = "localhost";
     M_rcssserver_port = 6002;
@@ -34,6 +35,8 @@ void CoachConfig::setDefaultParam()
     M_use_team_graphic = false;
     M_team_graphic_file = "";
     M_max_team_graphic_per_cycle = 32;
+
+    M_quiet = false;
 
     M_debug = false;
     M_log_dir = "/tmp";
@@ -84,6 +87,7 @@ void CoachConfig::createParamMap(ParamMap & param_map)
         ("use_coach_name", "", &M_use_coach_name)
         ("interval_msec", "", &M_interval_msec)
         ("server_wait_seconds", "", &M_server_wait_seconds)
+        ("register_wait_seconds", "", &M_register_wait_seconds)
         ("host", "h", &M_rcssserver_host)
         ("port", "p", &M_rcssserver_port)
         ("compression", "", &M_compression)
@@ -96,6 +100,7 @@ void CoachConfig::createParamMap(ParamMap & param_map)
         ("use_team_graphic", "", &M_use_team_graphic)
         ("team_graphic_file", "", &M_team_graphic_file)
         ("max_team_graphic_per_cycle", "", &M_max_team_graphic_per_cycle)
+        ("quiet", "", BoolSwitch(&M_quiet))
         ("debug", "", BoolSwitch(&M_debug))
         ("log_dir", "", &M_log_dir)
         ("debug_server_connect", "", BoolSwitch(&M_debug_server_connect))

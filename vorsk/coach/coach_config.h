@@ -12,7 +12,8 @@ class ParamMap;
   The coach's settings: how to reach and register with the server, which optional
   features to use, the team logo and the debug outputs. The constructor sets the
   defaults; createParamMap() makes each setting an option, so that the configuration
-  file and then the command line can change it during start-up. Read-only afterwards.
+  file and then the command line can change it during start-up. Read-only afterwards, but
+  for the protocol version an offline replay takes from its log (setVersion).
 */
 class CoachConfig {
 private:
@@ -23,6 +24,7 @@ private:
 
     int M_interval_msec;
     int M_server_wait_seconds;
+    int M_register_wait_seconds;
 
     std::string M_rcssserver_host;
     int M_rcssserver_port;
@@ -39,6 +41,8 @@ private:
     bool M_use_team_graphic;
     std::string M_team_graphic_file;
     int M_max_team_graphic_per_cycle;
+
+    bool M_quiet;
 
     bool M_debug;
     std::string M_log_dir;
@@ -101,6 +105,8 @@ public:
 
     int intervalMSec() const { return M_interval_msec; }
     int serverWaitSeconds() const { return M_server_wait_seconds; }
+    //! How long the registration is asked for again while the server is silent or says no_such_team.
+    int registerWaitSeconds() const { return M_register_wait_seconds; }
 
     const std::string & host() const { return M_rcssserver_host; }
     int port() const { return M_rcssserver_port; }
@@ -117,6 +123,9 @@ public:
     bool useTeamGraphic() const { return M_use_team_graphic; }
     const std::string & teamGraphicFile() const { return M_team_graphic_file; }
     int maxTeamGraphicPerCycle() const { return M_max_team_graphic_per_cycle; }
+
+    //! Only the start and end lines, warnings and errors on the standard streams.
+    bool quiet() const { return M_quiet; }
 
     bool debug() const { return M_debug; }
     const std::string & logDir() const { return M_log_dir; }
@@ -156,6 +165,12 @@ public:
 
     bool preciseTypeAnalysis() const { return M_precise_type_analysis; }
     // clang-format on
+
+    /*!
+      The replay of an offline client log plays at the protocol version the match was
+      recorded at, whatever was configured; the only change made after start-up.
+    */
+    void setVersion(const double version) { M_version = version; }
 
 private:
     void setDefaultParam();

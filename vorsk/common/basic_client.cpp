@@ -288,7 +288,7 @@ int BasicClient::setCompressionLevel(const int level)
     return old_level;
 }
 
-bool BasicClient::openOfflineLog(const std::string & filepath)
+bool BasicClient::openOfflineLog(const std::string & filepath, const std::string & first_record)
 {
     if (M_client_mode == OFFLINE) {
         if (M_offline_in.is_open()) {
@@ -308,10 +308,14 @@ bool BasicClient::openOfflineLog(const std::string & filepath)
         return false;
     }
 
+    if (!first_record.empty()) {
+        M_offline_out << first_record << '\n';
+    }
     // What arrived before the log was opened (typically the init reply) is kept too.
     if (!M_decompression_message.empty()) {
-        M_offline_out << M_decompression_message << '\n' << std::flush;
+        M_offline_out << M_decompression_message << '\n';
     }
+    M_offline_out << std::flush;
     return true;
 }
 

@@ -117,10 +117,14 @@ public:
     int setCompressionLevel(const int level);
 
     /*!
-      Online: records into filepath, truncating it; offline: replays filepath, closing the
-      one replayed before. False, with no report, when the file cannot be opened.
+      Online: records into filepath, truncating it (whoever must keep a file of that name
+      moves it aside first), beginning with first_record as a line of its own when it is not
+      empty and then the last message received (the answer that made the recording start);
+      offline: replays filepath, closing the one replayed before (first_record is not used).
+      False, with no report, when the file cannot be opened.
     */
-    bool openOfflineLog(const std::string & filepath);
+    bool openOfflineLog(
+        const std::string & filepath, const std::string & first_record = std::string());
 
     /*!
       Records a decision point in the offline client log. A received "(think)" is not

@@ -11,6 +11,7 @@ namespace vorsk {
 
 SoccerAgent::SoccerAgent()
     : M_client(nullptr)
+    , M_exit_status(static_cast<int>(ExitStatus::MATCH_OVER))
 {
 }
 
@@ -18,21 +19,29 @@ SoccerAgent::~SoccerAgent() = default;
 
 bool SoccerAgent::init(BasicClient * client, const int argc, const char * const * argv)
 {
-    // The banner ends with its newline; a report is given without it.
-    std::string_view banner = copyright();
-    banner.remove_suffix(banner.empty() || banner.back() != '\n' ? 0 : 1);
-    ReportLine(reporter(), "soccer_agent", Severity::INFO) << banner;
-
     assert(client);
     if (!client) {
+        setExitStatus(ExitStatus::STOPPED);
         return false;
     }
     M_client = client;
 
     CmdLineParser cmd_parser(argc, argv);
-    if (!initImpl(cmd_parser)) {
+    const bool taken = initImpl(cmd_parser);
+    // Only now, after the last map, is an option nobody took known to be nobody's.
+    if (!taken || cmd_parser.reportLeftOptions() > 0) {
+        if (taken || M_exit_status == static_cast<int>(ExitStatus::MATCH_OVER)) {
+            setExitStatus(taken ? ExitStatus::BAD_CONFIGURATION : ExitStatus::STOPPED);
+        }
         M_client->setServerAlive(false);
         return false;
+    }
+
+    if (!quiet()) {
+        // The banner ends with its newline; a report is given without it.
+        std::string_view banner = copyright();
+        banner.remove_suffix(banner.empty() || banner.back() != '\n' ? 0 : 1);
+        ReportLine(reporter(), "soccer_agent", Severity::INFO) << banner;
     }
     return true;
 }

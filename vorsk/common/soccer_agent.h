@@ -10,6 +10,20 @@ class BasicClient;
 class CmdLineParser;
 
 /*!
+  How a run ended, as the exit status of the process that ran it. 0 only when the match was
+  coached to its end, or an offline replay read its log to the end; a start script can tell
+  every other end by its own status.
+*/
+enum class ExitStatus : int {
+    MATCH_OVER = 0, //!< coached to the end of the match, or replayed to the end of the log
+    STOPPED = 1, //!< the help was printed, or a signal stopped the run
+    BAD_CONFIGURATION = 2, //!< an option, value, file, protocol version or log folder unusable
+    NOT_REGISTERED
+    = 3, //!< the server never took the coach: silent, refusing, not found, a player port
+    SERVER_LOST = 4, //!< the server fell silent, or could no longer be heard, after registration
+};
+
+/*!
   An agent reacts to the client's events: start, each arrival, each time-out of the wait,
   the end. BasicClient drives it; nothing else calls the handlers. Not thread-safe: the
   handlers run on the thread that called BasicClient::run.
@@ -23,6 +37,7 @@ protected:
 
 private:
     ReporterSlot M_reporter;
+    int M_exit_status;
 
 public:
     SoccerAgent();
@@ -32,11 +47,21 @@ public:
 
     /*!
       Prepares the agent from the command line; false means the process must stop: the
-      client is null, or initImpl refused (help was printed, a setting is unusable), after
-      which the client is marked not alive. The client is kept, not owned: it must outlive
-      the agent's use of it. argv is read during the call only.
+      client is null, initImpl refused (help was printed, a setting is unusable), or an
+      option is left that no option map took (each reported, with the name meant where one is
+      close: CmdLineParser::reportLeftOptions), after which the client is marked not alive
+      and exitStatus() says why. The library banner is reported once the options are taken,
+      unless quiet(). The client is kept, not owned: it must outlive the agent's use of it.
+      argv is read during the call only.
     */
     bool init(BasicClient * client, const int argc, const char * const * argv);
+
+    /*!
+      The process's exit status for how the agent ended (ExitStatus, as an int): after a
+      failed init(), why it failed (STOPPED unless the agent said otherwise); after
+      BasicClient::run, why the run ended. MATCH_OVER until something else is known.
+    */
+    int exitStatus() const { return M_exit_status; }
 
     /*!
       Routes the reports of this agent and of the parts it owns to reporter, which is not
@@ -49,7 +74,17 @@ public:
     Reporter & reporter() const { return M_reporter.get(); }
 
 protected:
+    /*!
+      Takes the agent's options from cmd_parser. Every option map that may take a token must
+      parse it here (a derived agent's own maps after its base's): what is left afterwards is
+      an unknown option and stops the start.
+    */
     virtual bool initImpl(CmdLineParser & cmd_parser) = 0;
+
+    //! Whether only the start and end lines, warnings and errors are wanted (no banner).
+    virtual bool quiet() const { return false; }
+
+    void setExitStatus(const ExitStatus status) { M_exit_status = static_cast<int>(status); }
 
     //! Online start: connect and register; false ends the run at once.
     virtual bool handleStart() = 0;

@@ -59,6 +59,13 @@ CmdLineParser::CmdLineParser(const std::list<std::string> & args)
 
 bool CmdLineParser::parse(ParamMap & param_map)
 {
+    for (const ParamPtr & param : param_map.parameters()) {
+        M_known_long_names.push_back(param->longName());
+        if (!param->shortName().empty()) {
+            M_known_short_names.push_back(param->shortName());
+        }
+    }
+
     auto it = M_args.begin();
     while (it != M_args.end()) {
         std::string name;
@@ -128,6 +135,32 @@ std::size_t CmdLineParser::count(const std::string & long_name) const
 {
     return static_cast<std::size_t>(
         std::count(M_parsed_option_names.begin(), M_parsed_option_names.end(), long_name));
+}
+
+std::size_t CmdLineParser::reportLeftOptions() const
+{
+    const auto known = [](const std::vector<std::string> & names, const std::string & name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    std::size_t left = 0;
+    for (const std::string & token : M_args) {
+        const bool long_option = isLongOption(token);
+        if (!long_option && !isShortOption(token)) {
+            continue; // a positional argument
+        }
+        ++left;
+        const std::string name = token.substr(long_option ? 2 : 1);
+        if (name.empty() || known(long_option ? M_known_long_names : M_known_short_names, name)) {
+            continue; // reported when it was parsed
+        }
+        ReportLine line = processReport("cmd_line_parser", Severity::ERROR);
+        line << "***ERROR*** unknown option " << token;
+        const std::string meant = closestOptionName(name, M_known_long_names);
+        if (!meant.empty()) {
+            line << ": did you mean --" << meant << '?';
+        }
+    }
+    return left;
 }
 
 std::ostream & CmdLineParser::print(std::ostream & os) const

@@ -22,6 +22,10 @@ private:
     std::list<std::string> M_args;
     std::vector<std::string> M_positional_options;
     std::vector<std::string> M_parsed_option_names;
+    // The names of every map parsed against so far, to tell an unknown option from a known
+    // one whose value was refused, and to name the option meant.
+    std::vector<std::string> M_known_long_names;
+    std::vector<std::string> M_known_short_names;
 
 public:
     /*!
@@ -52,6 +56,16 @@ public:
 
     //! The tokens left, each followed by a space.
     std::ostream & print(std::ostream & os) const;
+
+    /*!
+      Reports to processReporter() every option token left that none of the maps parsed so
+      far knows, one line each, with the long option meant where one is close
+      ("***ERROR*** unknown option --team: did you mean --team_name?"). Options a map knows
+      but left (a missing or refused value) were reported when parsed. Returns how many
+      option tokens are left, both kinds; positional arguments do not count. Call it after
+      the last map: until then a later map may still take a token.
+    */
+    std::size_t reportLeftOptions() const;
 };
 
 } // namespace vorsk

@@ -42,6 +42,17 @@ ConfFileParser::ConfFileParser(
 
 bool ConfFileParser::parse(ParamMap & param_map)
 {
+    return parseFile(std::vector<ParamMap *> { &param_map }, false);
+}
+
+bool ConfFileParser::parse(const std::vector<ParamMap *> & param_maps)
+{
+    return parseFile(param_maps, true);
+}
+
+bool ConfFileParser::parseFile(
+    const std::vector<ParamMap *> & param_maps, const bool report_unknown)
+{
     std::ifstream fin(M_file_path.c_str());
     if (!fin.is_open()) {
         processReport("conf_file_parser", Severity::ERROR)
@@ -51,6 +62,8 @@ bool ConfFileParser::parse(ParamMap & param_map)
 
     int line_no = 0;
     std::string line;
+    std::string name;
+    std::string value;
     while (std::getline(fin, line)) {
         ++line_no;
         if (isComment(line)) {
@@ -59,7 +72,20 @@ bool ConfFileParser::parse(ParamMap & param_map)
         if (!M_namespace.empty() && !stripNamespace(line)) {
             continue;
         }
-        parseLine(param_map, line, line_no);
+        if (!splitLine(line, &name, &value)) {
+            continue;
+        }
+        ParamPtr param;
+        for (const ParamMap * map : param_maps) {
+            if (map && (param = map->findLongName(name))) {
+                break;
+            }
+        }
+        if (param) {
+            applyValue(*param, name, value, line_no);
+        } else if (report_unknown) {
+            reportUnknown(name, param_maps, line_no);
+        }
     }
 
     if (!fin.eof()) {
@@ -88,7 +114,7 @@ bool ConfFileParser::stripNamespace(std::string & line) const
     return true;
 }
 
-void ConfFileParser::parseLine(ParamMap & param_map, std::string & line, const int line_no) const
+bool ConfFileParser::splitLine(std::string & line, std::string * name, std::string * value) const
 {
     const std::size_t delim = line.find_first_of(M_delimiters);
     if (delim != std::string::npos) {
@@ -96,21 +122,39 @@ void ConfFileParser::parseLine(ParamMap & param_map, std::string & line, const i
     }
 
     std::istringstream words(line);
-    std::string name;
-    std::string value;
-    words >> name >> value;
-    if (name.empty()) {
-        return;
-    }
+    name->clear();
+    value->clear();
+    words >> *name >> *value;
+    return !name->empty();
+}
 
-    ParamPtr param = param_map.findLongName(name);
-    if (!param) {
-        return;
-    }
-    if (!param->analyze(value)) {
+void ConfFileParser::applyValue(ParamEntity & param, const std::string & name,
+    const std::string & value, const int line_no) const
+{
+    if (!param.analyze(value)) {
         processReport("conf_file_parser", Severity::ERROR)
             << ERROR_HEAD << "Parse error at line " << line_no << " name=[" << name << "] value=["
             << value << "]";
+    }
+}
+
+void ConfFileParser::reportUnknown(
+    const std::string & name, const std::vector<ParamMap *> & param_maps, const int line_no) const
+{
+    std::vector<std::string> known;
+    for (const ParamMap * map : param_maps) {
+        if (!map) {
+            continue;
+        }
+        for (const ParamPtr & param : map->parameters()) {
+            known.push_back(param->longName());
+        }
+    }
+    ReportLine line = processReport("conf_file_parser", Severity::WARNING);
+    line << "***WARNING*** " << M_file_path << ':' << line_no << ": unknown option " << name;
+    const std::string meant = closestOptionName(name, known);
+    if (!meant.empty()) {
+        line << ": did you mean " << meant << '?';
     }
 }
 

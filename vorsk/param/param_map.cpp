@@ -6,6 +6,7 @@
 #include <boost/lexical_cast.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 
 // Where a diagnostic comes from: this unit's name and the reporting line.
@@ -29,7 +30,75 @@ bool parseBoolWord(const std::string & text, bool * result)
     return false;
 }
 
+//! Case and the two ways of joining words do not count as a difference.
+std::string foldedName(const std::string & name)
+{
+    std::string folded = name;
+    for (char & c : folded) {
+        c = (c == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return folded;
+}
+
+//! The least number of letters to insert, delete, change or swap with the next one to turn a
+//! into b (a swap is one slip of the fingers, not two).
+std::size_t editDistance(const std::string & a, const std::string & b)
+{
+    std::vector<std::size_t> before(b.size() + 1);
+    std::vector<std::size_t> last(b.size() + 1);
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        last[j] = j;
+    }
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            row[j] = std::min(
+                { last[j] + 1, row[j - 1] + 1, last[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1) });
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+                row[j] = std::min(row[j], before[j - 2] + 1);
+            }
+        }
+        before.swap(last);
+        last.swap(row);
+    }
+    return last[b.size()];
+}
+
+//! How many letters a name of this length may be off and still be a likely slip.
+std::size_t slipsAllowed(const std::size_t length)
+{
+    return length <= 4 ? 1 : length <= 8 ? 2 : 3;
+}
+
 } // namespace
+
+std::string closestOptionName(const std::string & name, const std::vector<std::string> & candidates)
+{
+    // Option names are short; a longer text is no slip of one.
+    constexpr std::size_t LONGEST = 64;
+    constexpr std::size_t SHORTEST_START = 3;
+    const std::string typed = foldedName(name);
+    if (typed.empty() || typed.size() > LONGEST) {
+        return std::string();
+    }
+    std::string best;
+    std::size_t best_distance = std::string::npos;
+    for (const std::string & candidate : candidates) {
+        if (candidate.size() > LONGEST) {
+            continue;
+        }
+        const std::string folded = foldedName(candidate);
+        const std::size_t distance = editDistance(typed, folded);
+        const bool starts
+            = typed.size() >= SHORTEST_START && folded.compare(0, typed.size(), typed) == 0;
+        if ((distance <= slipsAllowed(typed.size()) || starts) && distance < best_distance) {
+            best = candidate;
+            best_distance = distance;
+        }
+    }
+    return best;
+}
 
 ParamEntity::ParamEntity(
     const std::string & long_name, const std::string & short_name, const char * description)

@@ -246,6 +246,16 @@ public:
     std::ostream & printValues(std::ostream & os) const;
 };
 
+/*!
+  The candidate that name was most likely meant to be, for a "did you mean" hint: one that
+  differs only in case and in '-' against '_', one a few letters away (one for names of up to
+  four letters, two up to eight, three beyond), or one that name begins (of three letters or
+  more). The nearest by edit distance wins, the earlier candidate on a tie; empty when none
+  is close.
+*/
+std::string closestOptionName(
+    const std::string & name, const std::vector<std::string> & candidates);
+
 } // namespace vorsk
 
 #endif

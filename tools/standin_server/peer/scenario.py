@@ -56,6 +56,13 @@ DEFAULTS = {
     # Synchronous mode: the chance that a step's referee announcements leave after that
     # step's "(think)" instead of before it, as the real server's sometimes arrive.
     "late_play_mode": 0.0,
+    # Registration (peer/registration.py): a coach is refused with no_such_team until a
+    # player of its team is there, `players_after_s` seconds after the start and after
+    # `players_after_inits` inits refused for it; `port` "player" makes the well-known port
+    # a player port; `after_bye_s` keeps the well-known port answering that long after the
+    # coach's goodbye (connection_failed).
+    "registration": {"players_after_s": 0.0, "players_after_inits": 0, "port": "coach",
+                     "after_bye_s": 0.0},
 }
 
 EVENT_TYPES = ("goal", "foul", "offside", "kick_in", "free_kick", "corner_kick", "goal_kick",
@@ -109,8 +116,18 @@ def _validate(sc):
             _check(fault.get("forever") or fault.get("seconds", 0) > 0,
                    "a silence needs seconds > 0 or forever")
     _validate_network(sc["network"])
+    _validate_registration(sc["registration"])
     _check(isinstance(sc["late_play_mode"], (int, float)) and 0 <= sc["late_play_mode"] <= 1,
            "late_play_mode must be 0..1")
+
+
+def _validate_registration(reg):
+    for key in ("players_after_s", "after_bye_s"):
+        _check(isinstance(reg[key], (int, float)) and 0 <= reg[key] <= 600,
+               "registration.%s must be 0..600 seconds" % key)
+    _check(isinstance(reg["players_after_inits"], int) and reg["players_after_inits"] >= 0,
+           "registration.players_after_inits must be an integer >= 0")
+    _check(reg["port"] in ("coach", "player"), "registration.port must be coach or player")
 
 
 def _validate_network(net):

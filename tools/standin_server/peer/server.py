@@ -15,6 +15,7 @@ from .coachlink import CoachLink, command_kind, is_known_command, parse_init
 from .match import Match
 from .network import Network
 from .params import ServerParams
+from .registration import Registrations
 from .scorecard import Scorecard
 from .wire import deflate_datagram, encode_message, inflate_datagram, split_command
 
@@ -88,6 +89,9 @@ class StandinServer:
         self.coach_addr = None
         self.coach_gone = False
         self.silent = False
+        self.registrations = Registrations(scenario["registration"])
+        # (side, unum) when the well-known port plays a player port and took a player.
+        self.player = None
 
     # ---- sending -----------------------------------------------------------------------
     def _frame(self, text, level, nul=True):
@@ -163,15 +167,28 @@ class StandinServer:
             self._wellknown_after_init(text, addr)
             return
         side, refusal, version, coach_name = parse_init(text, self.match.names)
+        if not refusal and not self.registrations.team_there():
+            refusal = "(error no_such_team)"
         if refusal:
             self.card.registration["refused"].append({"command": text[:160], "reply": refusal})
+            self.log.write(">reg", refusal)
             self.reg.sendto(encode_message(refusal), addr)
             return
+        self._open_fresh_port(addr)
+        if self.registrations.player_port:
+            self._register_player(side, version)
+        else:
+            self._register_coach(side, version, coach_name)
+
+    def _open_fresh_port(self, addr):
+        """Everything after a registration comes from a port of its own."""
         self.coach = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         self.coach.bind((self.host, 0))
         self.coach.connect(addr)
         self.coach.setblocking(False)
         self.coach_addr = addr
+
+    def _register_coach(self, side, version, coach_name):
         self.match.coach_side = side
         self.card.registration.update({"registered": True, "team": self.match.names[side],
                                        "side": side, "version": version,
@@ -180,12 +197,41 @@ class StandinServer:
         for message in self.params.messages():
             self.send(message)
 
+    def _register_player(self, side, version):
+        """The well-known port is a player port: the init takes one of the team's places."""
+        self.player = (side, 1)
+        self.card.registration.update({"as_player": {"team": self.match.names[side],
+                                                     "side": side, "unum": 1,
+                                                     "version": version}})
+        self.send(Registrations.player_reply(side, 1), protected=True)
+        for message in self.params.messages():
+            self.send(message)
+
+    def _play_player(self):
+        """A player's sensing each cycle until the player says goodbye (or the silence
+        limit); the server keeps his place until then."""
+        cycle = 0
+        deadline = time.monotonic() + self.sc["end_after_silence_s"]
+        left = lambda: self.link.bye or self.coach_gone  # noqa: E731
+        while not left() and time.monotonic() < deadline:
+            self.send(Registrations.player_sense(cycle))
+            self.wait_until(time.monotonic() + self.sc["cycle_ms"] / 1000.0, left)
+            cycle += 1
+        self.card.registration["as_player"]["said_bye"] = self.link.bye
+        return "player_bye" if self.link.bye else ("coach_gone" if self.coach_gone
+                                                   else "player_kept")
+
+    def _stay_after_bye(self):
+        """The match goes on after the coach left: its place is not given back."""
+        if self.registrations.after_bye_s > 0:
+            self.wait_until(time.monotonic() + self.registrations.after_bye_s)
+
     def _wellknown_after_init(self, text, addr):
         """Only registrations belong on the well-known port. The registered coach's commands
         sent there (before it read the init reply that named the fresh port) are refused
         and not run; anything else gets the registration refusals."""
         if text.startswith("(init"):
-            reply = "(error already_have_coach)"
+            reply = Registrations.answer_after_registration(text, self.link.bye)
         elif addr == self.coach_addr and is_known_command(command_kind(text)):
             reply = "(error only_init_allowed_on_init_port)"
         else:
@@ -353,6 +399,8 @@ class StandinServer:
         """Play the match; returns the scorecard as a dict."""
         if not self._wait_for_coach():
             return self._finish("no_coach")
+        if self.player is not None:
+            return self._finish(self._play_player())
         missed = 0
         reason = "time_over"
         while not self.match.finished:
@@ -375,6 +423,8 @@ class StandinServer:
             # Give the coach a moment to say goodbye after the last announcement.
             self.wait_until(time.monotonic() + 1.0, lambda: self.link.bye or self.coach_gone)
             reason = "bye" if self.link.bye else "time_over"
+        if reason == "bye":
+            self._stay_after_bye()
         return self._finish(reason)
 
     def _finish(self, reason):
