@@ -243,7 +243,8 @@ TEST(ReportCommand, BadCommandLinesAndFilesEndInOneLine)
     writeFile(dir.path() + "/foreign.ocl", "hello\n");
     writeFile(dir.path() + "/bad.json", "{}");
     const std::string usage
-        = "; usage: vorsk_report LOG [-o report.html] [--truth FILE] [--team NAME]\n";
+        = "; usage: vorsk_report LOG [-o report.html] [--json FILE] [--truth FILE] [--team NAME] "
+          "[--match K]; vorsk_report --summary -o DIR [--jobs N] LOG_OR_FOLDER...\n";
     struct Case {
         std::vector<std::string> args;
         int status;

@@ -115,6 +115,25 @@ TEST(ReportPage, ChartsTheBrowserTestCounts)
     EXPECT_EQ(countOccurrences(pageOf(seen_less), "class=\"shape-marker "), 42u);
 }
 
+//! The text of the opponents' table row of that opponent, its markup taken out.
+std::string opponentRow(const std::string & page, const int unum)
+{
+    const std::size_t table = page.find("<table class=\"opponents\">");
+    const std::size_t row = page.find("<tr><td>" + std::to_string(unum) + "</td>", table);
+    if (table == std::string::npos || row == std::string::npos) {
+        return std::string();
+    }
+    const std::string markup = page.substr(row, page.find("</tr>", row) - row);
+    std::string text;
+    bool in_tag = false;
+    for (const char c : markup) {
+        in_tag = c == '<' ? true : c == '>' ? false : in_tag;
+        text += (in_tag || c == '>') ? (c == '<' && !text.empty() && text.back() != '|' ? "|" : "")
+                                     : std::string(1, c);
+    }
+    return text;
+}
+
 TEST(ReportPage, TruthMarksNamingsRightOrWrong)
 {
     MatchRecord rec = fullRecord();
@@ -122,15 +141,32 @@ TEST(ReportPage, TruthMarksNamingsRightOrWrong)
         rec.views_[i].their_types_[1] = 7; // #2 named 7 at cycle 3
         rec.views_[i].their_types_[4] = 8; // #5 named 8
     }
+    for (const int unum : { 2, 5 }) {
+        TypeEvent named;
+        named.cycle_ = 3;
+        named.unum_ = unum;
+        named.type_ = unum == 2 ? 7 : 8;
+        named.views_before_ = 3;
+        rec.type_events_.push_back(named);
+    }
     TruthFile truth;
     std::string error;
     ASSERT_TRUE(truth.parse(R"({"opponent_types": {"1": 0, "2": 7, "5": 9}})", "t", &error))
         << error;
     const std::string page = pageOf(rec, &truth);
-    // #1 never substituted, default type, right; #2 right, #5 wrong; twice (both analyses).
-    EXPECT_EQ(countOccurrences(page, "class=\"right\""), 4u);
-    EXPECT_EQ(countOccurrences(page, "class=\"wrong\""), 2u);
-    EXPECT_NE(page.find("type 7 at cycle 3, after 2 analysed cycles"), std::string::npos);
+    // Both analyses' records are the same here: each cell twice.
+    EXPECT_EQ(opponentRow(page, 1),
+        "1|0|no substitution announcement received: the default type 0 is taken |&#10003; right|"
+        "no substitution announcement received: the default type 0 is taken |&#10003; right|");
+    EXPECT_EQ(opponentRow(page, 2),
+        "2|7|type 7 at cycle 3, after 2 analysed cycles |&#10003; right|"
+        "type 7 at cycle 3, after 2 analysed cycles |&#10003; right|");
+    EXPECT_EQ(opponentRow(page, 5),
+        "5|9|type 8 at cycle 3, after 2 analysed cycles |&#10007; wrong|"
+        "type 8 at cycle 3, after 2 analysed cycles |&#10007; wrong|");
+    EXPECT_NE(page.find("<li><strong>Default analysis</strong>: 2 namings, <span class=\"wrong\">1 "
+                        "wrong at any time</span>"),
+        std::string::npos);
 }
 
 TEST(ReportPage, ALogWithNothingInItStillGivesAWholePage)

@@ -18,6 +18,13 @@ inline std::int64_t nextCycle(const std::int64_t c)
 }
 
 /*!
+  The half a cycle belongs to (0 the first of normal time; extra time follows): a half
+  spans half_cycles cycles, cycle 0 belongs to the first, and 0 or less puts everything in
+  one.
+*/
+int halfOf(std::int64_t cycle, std::int64_t half_cycles);
+
+/*!
   Whether the type analysis took the step from prev to cur as evidence: consecutive
   cycles, one play mode over both, and a mode in which players move by their own means
   (play on, kick-in, free kick, corner kick, goal kick).
