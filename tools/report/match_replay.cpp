@@ -145,14 +145,19 @@ struct FactSource {
 };
 
 /*!
-  The facts a parameter message tells. Of the positional form (before protocol 8) only
-  the values up to where it ends count, and some parameters it never held.
+  The facts a parameter message tells a coach of that protocol version: from 8 on the
+  named form, before it the positional one, of which only the values up to where it ends
+  count and which never held some parameters. A message of the other form is not read.
 */
-unsigned factsIn(const std::string_view line, const std::vector<FactSource> & sources)
+unsigned factsIn(
+    const std::string_view line, const std::vector<FactSource> & sources, const double version)
 {
     const std::size_t word_end = line.find(' ');
     const std::size_t first = line.find_first_not_of(' ', word_end);
     const bool named = first != std::string_view::npos && line[first] == '(';
+    if (named != (version >= 8.0)) {
+        return 0;
+    }
     const std::size_t values = named ? 0 : positionalValues(line);
     unsigned known = 0;
     for (const FactSource & f : sources) {
@@ -268,10 +273,10 @@ public:
             takeAnswer(line, true);
         } else if (startsWith(line, "(server_param ")) {
             M_record.facts_.receipt_.server_param_ = true;
-            M_record.facts_.receipt_.known_ |= factsIn(line, serverFacts());
+            M_record.facts_.receipt_.known_ |= factsIn(line, serverFacts(), version());
         } else if (startsWith(line, "(player_param ")) {
             M_record.facts_.receipt_.player_param_ = true;
-            M_record.facts_.receipt_.known_ |= factsIn(line, playerFacts());
+            M_record.facts_.receipt_.known_ |= factsIn(line, playerFacts(), version());
         } else if (startsWith(line, "(player_type ")) {
             takeTypeId(typeIdOf(line));
         }
@@ -290,6 +295,7 @@ public:
 
 private:
     const vorsk::GlobalWorldModel & world() const { return M_coach.world(); }
+    double version() const { return M_record.protocol_.version_; }
 
     std::int64_t cycle() const { return std::max<std::int64_t>(world().time().cycle(), 0); }
 

@@ -56,8 +56,10 @@ std::string pagePath(const std::string & output, const int k)
         return output;
     }
     const std::size_t slash = output.rfind('/');
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
     const std::size_t dot = output.rfind('.');
-    const bool has_ext = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    // A leading dot starts a name, not an extension.
+    const bool has_ext = dot != std::string::npos && dot > name;
     const std::string suffix = "-" + std::to_string(k);
     return has_ext ? output.substr(0, dot) + suffix + output.substr(dot) : output + suffix;
 }
