@@ -144,7 +144,10 @@ std::vector<MatchSlice> matchesIn(const LogText & log)
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i];
         if (startsWith(line, RECORD)) {
-            startAt(i);
+            // Records before the init reply are of the same registration; the last holds.
+            if (registered) {
+                startAt(i);
+            }
             current.protocol_.version_ = recordedVersion(line);
         } else if (isInitReply(line)) {
             if (registered && played) {
@@ -160,7 +163,10 @@ std::vector<MatchSlice> matchesIn(const LogText & log)
         matches.push_back(current);
     }
     for (MatchSlice & m : matches) {
-        const bool has_record = startsWith(lines[m.first_], RECORD);
+        bool has_record = false;
+        for (std::size_t i = m.first_; i < m.end_ && !isInitReply(lines[i]); ++i) {
+            has_record = has_record || startsWith(lines[i], RECORD);
+        }
         if (has_record && m.protocol_.version_ > 0.0) {
             m.protocol_.source_ = ProtocolVersion::RECORDED;
             m.protocol_.note_ = "recorded in the log";

@@ -161,7 +161,7 @@ void ReportPage::warnings()
             .num(M_facts.last_cycle_)
             .raw(" without the referee's time over.</p>\n");
     }
-    if (M_in.unheard_) {
+    if (M_in.unheard_ && !M_rec.views_.empty()) {
         M_w.raw("<p class=\"warning\">Our team's name in the log cannot be used to replay it, "
                 "so what our players said is missing.</p>\n");
     }
