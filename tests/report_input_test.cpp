@@ -229,7 +229,8 @@ TEST(ReportTruthFile, TypesOverTheMatchStampedWithCycles)
         << error;
     EXPECT_TRUE(truth.stamped(2));
     EXPECT_FALSE(truth.stamped(4));
-    const std::pair<std::int64_t, int> at2[] = { { 0, 7 }, { 3119, 7 }, { 3120, 12 }, { 9000, 12 } };
+    const std::pair<std::int64_t, int> at2[]
+        = { { 0, 7 }, { 3119, 7 }, { 3120, 12 }, { 9000, 12 } };
     for (const auto & [cycle, type] : at2) {
         EXPECT_EQ(truth.typeAt(2, cycle), type) << cycle;
     }
@@ -250,7 +251,8 @@ TEST(ReportTruthFile, TypesOverTheMatchStampedWithCycles)
         const char * error;
     };
     const Case cases[] = {
-        { R"({"opponent_types": {"2": []}})", "t.json gives opponent 2 an empty history (at byte 25)" },
+        { R"({"opponent_types": {"2": []}})",
+            "t.json gives opponent 2 an empty history (at byte 25)" },
         { R"({"opponent_types": {"2": [[0]]}})",
             "t.json gives opponent 2 a history entry that is not [cycle, type] (whole numbers "
             "from 0) (at byte 26)" },
@@ -272,8 +274,8 @@ TEST(ReportJson, ReadsValuesAndSaysWhereATextIsWrong)
 {
     JsonValue v;
     std::string fault;
-    ASSERT_TRUE(parseJson(
-        "\xEF\xBB\xBF {\"a\": [1, -2.5e1, true, null, \"x\\\"\\u00e9\\ud83d\\ude00\\n\"], \"a\": 3}",
+    ASSERT_TRUE(parseJson("\xEF\xBB\xBF {\"a\": [1, -2.5e1, true, null, "
+                          "\"x\\\"\\u00e9\\ud83d\\ude00\\n\"], \"a\": 3}",
         &v, &fault))
         << fault;
     ASSERT_TRUE(v.isObject());

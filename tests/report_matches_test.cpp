@@ -72,16 +72,18 @@ TEST(ReportMatches, EachMatchBeginsWithItsRecordOrItsInitReply)
             { { 0, 3 } } },
         { "two, the second without a record", { "(init l ok)", view, "(init r ok)", view },
             { { 0, 2 }, { 2, 4 } } },
-        { "two with records", { "(offline_log (version 14))", "(init l ok)", view,
-                                  "(offline_log (version 7))", "(init r ok)", view },
+        { "two with records",
+            { "(offline_log (version 14))", "(init l ok)", view, "(offline_log (version 7))",
+                "(init r ok)", view },
             { { 0, 3 }, { 3, 6 } } },
         { "a repeated init reply before the match is the same registration",
             { "(init l ok)", "(server_param (half_time 3))", "(init l ok)", view }, { { 0, 4 } } },
         { "a record written twice before its init reply",
             { "(offline_log (version 14))", "(offline_log (version 7))", "(init l ok)", view },
             { { 0, 4 } } },
-        { "a record after a cut match", { "(offline_log (version 14))", "(init l ok)",
-                                            "(offline_log (version 14))", "(init l ok)", view },
+        { "a record after a cut match",
+            { "(offline_log (version 14))", "(init l ok)", "(offline_log (version 14))",
+                "(init l ok)", view },
             { { 0, 2 }, { 2, 5 } } },
     };
     for (const Case & c : cases) {
@@ -161,16 +163,16 @@ const char * const SERVER_PARAM_V7[] = { "goal_width", "inertia_moment", "player
     "=0.1", "=0.01", "=0.01", "=0.1", "=0.1", "coach", "coach_w_referee", "old_coach_hear",
     "send_vi_step", "start_goal_l", "start_goal_r", "fullstate_l", "fullstate_r",
     "drop_ball_time" };
-const char * const PLAYER_PARAM_V7[] = { "player_types", "subs_max", "pt_max",
-    "player_speed_max_delta_min", "player_speed_max_delta_max", "stamina_inc_max_delta_factor",
-    "player_decay_delta_min", "player_decay_delta_max", "inertia_moment_delta_factor",
-    "dash_power_rate_delta_min", "dash_power_rate_delta_max", "player_size_delta_factor",
-    "kickable_margin_delta_min", "kickable_margin_delta_max", "kick_rand_delta_factor",
-    "extra_stamina_delta_min", "extra_stamina_delta_max", "effort_max_delta_factor",
-    "effort_min_delta_factor" };
-const char * const PLAYER_TYPE_V7[] = { "id", "player_speed_max", "stamina_inc_max",
-    "player_decay", "inertia_moment", "dash_power_rate", "player_size", "kickable_margin",
-    "kick_rand", "extra_stamina", "effort_max", "effort_min" };
+const char * const PLAYER_PARAM_V7[]
+    = { "player_types", "subs_max", "pt_max", "player_speed_max_delta_min",
+          "player_speed_max_delta_max", "stamina_inc_max_delta_factor", "player_decay_delta_min",
+          "player_decay_delta_max", "inertia_moment_delta_factor", "dash_power_rate_delta_min",
+          "dash_power_rate_delta_max", "player_size_delta_factor", "kickable_margin_delta_min",
+          "kickable_margin_delta_max", "kick_rand_delta_factor", "extra_stamina_delta_min",
+          "extra_stamina_delta_max", "effort_max_delta_factor", "effort_min_delta_factor" };
+const char * const PLAYER_TYPE_V7[] = { "id", "player_speed_max", "stamina_inc_max", "player_decay",
+    "inertia_moment", "dash_power_rate", "player_size", "kickable_margin", "kick_rand",
+    "extra_stamina", "effort_max", "effort_min" };
 
 //! The named values of a message of the current form.
 std::map<std::string, std::string> namedValues(const std::string & message)
@@ -198,10 +200,9 @@ std::string positional(const std::string & message, const char * const (&order)[
             const std::string what = name + 1;
             value = what == "control_radius_width"
                 ? std::to_string(number("control_radius") - number("player_size"))
-                : what == "kickable_area"
-                ? std::to_string(
-                    number("kickable_margin") + number("ball_size") + number("player_size"))
-                : what;
+                : what == "kickable_area" ? std::to_string(
+                      number("kickable_margin") + number("ball_size") + number("player_size"))
+                                          : what;
         }
         out += " " + (value.empty() ? std::string("0") : value);
     }

@@ -213,7 +213,8 @@ std::map<std::string, std::map<std::string, std::string>> styleRules(const std::
             continue;
         }
         const std::size_t close = css.find('}', brace);
-        std::map<std::string, std::string> & decls = depth == 0 ? rules[selector] : rules["@" + selector];
+        std::map<std::string, std::string> & decls
+            = depth == 0 ? rules[selector] : rules["@" + selector];
         std::string body = css.substr(brace + 1, close - brace - 1);
         for (std::size_t d = 0; d < body.size();) {
             const std::size_t end = std::min(body.find(';', d), body.size());
@@ -238,7 +239,8 @@ Rgb parseHex(const std::string & hex)
     EXPECT_TRUE(hex.size() == 4 || hex.size() == 7) << hex;
     EXPECT_EQ(hex[0], '#') << hex;
     const auto channel = [&hex](const int i) {
-        const std::string two = hex.size() == 4 ? std::string(2, hex[1 + i]) : hex.substr(1 + 2 * i, 2);
+        const std::string two
+            = hex.size() == 4 ? std::string(2, hex[1 + i]) : hex.substr(1 + 2 * i, 2);
         const double c = std::stoi(two, nullptr, 16) / 255.0;
         return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
@@ -273,7 +275,8 @@ std::array<double, 3> seenLab(const Rgb & c, const double (*m)[3])
     const double x = (0.4124 * s.r + 0.3576 * s.g + 0.1805 * s.b) / 0.95047;
     const double y = 0.2126 * s.r + 0.7152 * s.g + 0.0722 * s.b;
     const double z = (0.0193 * s.r + 0.1192 * s.g + 0.9505 * s.b) / 1.08883;
-    const auto f = [](const double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
+    const auto f
+        = [](const double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0; };
     return { 116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z)) };
 }
 
@@ -289,13 +292,17 @@ TEST(ReportPage, EveryTextKeepsItsContrast)
         }
         // Every rule that colours text names what the text stands on.
         ASSERT_TRUE(decls.count("--on")) << selector;
-        const std::string fg = decls.count("color") ? decls.at("color") : decls.count("fill") ? decls.at("fill") : "#000";
-        EXPECT_GE(contrast(fg, decls.at("--on")), 4.5) << selector << ": " << fg << " on " << decls.at("--on");
+        const std::string fg = decls.count("color") ? decls.at("color")
+            : decls.count("fill")                   ? decls.at("fill")
+                                                    : "#000";
+        EXPECT_GE(contrast(fg, decls.at("--on")), 4.5)
+            << selector << ": " << fg << " on " << decls.at("--on");
         ++checked;
     }
     EXPECT_GT(checked, 30);
     // The SVG texts are coloured by those rules only, and nothing is coloured in the markup.
-    for (std::size_t at = page.find("<text "); at != std::string::npos; at = page.find("<text ", at + 1)) {
+    for (std::size_t at = page.find("<text "); at != std::string::npos;
+         at = page.find("<text ", at + 1)) {
         const std::size_t cls = page.find("class=\"", at);
         ASSERT_LT(cls, page.find('>', at)) << page.substr(at, 80);
         const std::string name = page.substr(cls + 7, page.find('"', cls + 7) - cls - 7);
@@ -315,7 +322,7 @@ TEST(ReportPage, ColoursThatTellThingsApartStayApartForEveryColourVision)
         { 0.280085, 0.672501, 0.047413 }, { -0.011820, 0.042940, 0.968881 } };
     static const double TRITAN[3][3] = { { 1.255528, -0.076749, -0.178779 },
         { -0.078411, 0.930809, 0.147602 }, { 0.004733, 0.691367, 0.303900 } };
-    const double (*visions[])[3] = { nullptr, PROTAN, DEUTAN, TRITAN };
+    const double(*visions[])[3] = { nullptr, PROTAN, DEUTAN, TRITAN };
     const char * const vision_names[] = { "usual", "protanopia", "deuteranopia", "tritanopia" };
     const auto rules = styleRules(pageOf(fullRecord()));
     const auto colour = [&rules](const std::string & selector, const char * property) {
@@ -331,7 +338,8 @@ TEST(ReportPage, ColoursThatTellThingsApartStayApartForEveryColourVision)
     };
     const Group groups[] = {
         { "play modes", { ".m-playon", ".m-stop", ".m-ours", ".m-theirs" }, "fill" },
-        { "what an analysis held", { ".s-default", ".s-searching", ".s-right", ".s-wrong", ".s-unjudged" }, "fill" },
+        { "what an analysis held",
+            { ".s-default", ".s-searching", ".s-right", ".s-wrong", ".s-unjudged" }, "fill" },
         { "goals by side", { ".goal-ours", ".goal-theirs" }, "fill" },
         { "players by side", { ".ours circle", ".theirs circle" }, "fill" },
         { "cards", { ".yellow", ".red" }, "fill" },
@@ -342,8 +350,10 @@ TEST(ReportPage, ColoursThatTellThingsApartStayApartForEveryColourVision)
         for (std::size_t v = 0; v < std::size(visions); ++v) {
             for (std::size_t i = 0; i < g.selectors.size(); ++i) {
                 for (std::size_t j = i + 1; j < g.selectors.size(); ++j) {
-                    const auto a = seenLab(parseHex(colour(g.selectors[i], g.property)), visions[v]);
-                    const auto b = seenLab(parseHex(colour(g.selectors[j], g.property)), visions[v]);
+                    const auto a
+                        = seenLab(parseHex(colour(g.selectors[i], g.property)), visions[v]);
+                    const auto b
+                        = seenLab(parseHex(colour(g.selectors[j], g.property)), visions[v]);
                     const double de = std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
                     // 15: well apart; the former play on and their set plays were 8.5 apart
                     // for deuteranopes.

@@ -93,7 +93,12 @@ TEST(ReportStory, EveryNamingWithdrawalAndRestartJudgedAtItsCycle)
     EXPECT_EQ(s.restarts_, (std::vector<std::int64_t> { 35 }));
     EXPECT_EQ(s.wrong_namings_, 1);
     EXPECT_EQ(s.first_right_cycle_, 50);
-    EXPECT_EQ(wrongNamings(stories), 1);
+    const AnalysisTotals totals = totalsOf(stories);
+    EXPECT_EQ(totals.wrong_, 1);
+    EXPECT_EQ(totals.namings_, 2);
+    EXPECT_EQ(totals.withdrawals_, 1u);
+    EXPECT_EQ(totals.restarts_, 1u);
+    EXPECT_EQ(totals.named_at_end_, 0);
 
     std::vector<std::string> states;
     for (const TypeState & t : s.states_) {
@@ -221,20 +226,23 @@ TEST(ReportPlay, WhoDominatedEachHalf)
     rec.facts_.our_side_ = vorsk::RIGHT;
     // Half 1 (cycles 1..10): the ball in the left third for 4 views, the middle 6.
     for (std::int64_t c = 1; c <= 14; ++c) {
-        rec.views_.push_back(playView(c, c <= 4 ? -30.0 : c <= 10 ? 0.0 : 30.0, 0.0, 0.0, 0, 0,
-            c == 12 ? Mode::KickIn_ : Mode::PlayOn));
+        rec.views_.push_back(playView(c,
+            c <= 4        ? -30.0
+                : c <= 10 ? 0.0
+                          : 30.0,
+            0.0, 0.0, 0, 0, c == 12 ? Mode::KickIn_ : Mode::PlayOn));
     }
     // Our team (right) touched at 2, theirs (left) at 6; the kick-in stops play at 12.
-    const std::vector<Kick> kicks = { Kick { 2, vorsk::RIGHT, 9, 0, 0 },
-        Kick { 6, vorsk::LEFT, 4, 0, 0 } };
-    const std::tuple<const char *, vorsk::SideID, RefereeCall::Kind> calls[] = {
-        { "kick_in_l", vorsk::LEFT, RefereeCall::PLAY_MODE },
-        { "foul_charge_r", vorsk::RIGHT, RefereeCall::FOUL },
-        { "yellow_card_r_4", vorsk::RIGHT, RefereeCall::YELLOW_CARD },
-        { "corner_kick_r", vorsk::RIGHT, RefereeCall::PLAY_MODE },
-        { "free_kick_fault_l", vorsk::LEFT, RefereeCall::PLAY_MODE },
-        { "offside_l", vorsk::LEFT, RefereeCall::PLAY_MODE },
-        { "indirect_free_kick_r", vorsk::RIGHT, RefereeCall::PLAY_MODE } };
+    const std::vector<Kick> kicks
+        = { Kick { 2, vorsk::RIGHT, 9, 0, 0 }, Kick { 6, vorsk::LEFT, 4, 0, 0 } };
+    const std::tuple<const char *, vorsk::SideID, RefereeCall::Kind> calls[]
+        = { { "kick_in_l", vorsk::LEFT, RefereeCall::PLAY_MODE },
+              { "foul_charge_r", vorsk::RIGHT, RefereeCall::FOUL },
+              { "yellow_card_r_4", vorsk::RIGHT, RefereeCall::YELLOW_CARD },
+              { "corner_kick_r", vorsk::RIGHT, RefereeCall::PLAY_MODE },
+              { "free_kick_fault_l", vorsk::LEFT, RefereeCall::PLAY_MODE },
+              { "offside_l", vorsk::LEFT, RefereeCall::PLAY_MODE },
+              { "indirect_free_kick_r", vorsk::RIGHT, RefereeCall::PLAY_MODE } };
     for (const auto & [word, side, kind] : calls) {
         RefereeCall c;
         c.cycle_ = 5;
@@ -276,8 +284,8 @@ TEST(ReportPlay, CommandsAsTheirAnswersTellThem)
     }
     const std::vector<CoachAction> actions = coachActions(rec);
     ASSERT_EQ(actions.size(), std::size(answers));
-    const std::pair<CoachAction::Kind, const char *> expected[] = {
-        { CoachAction::SUBSTITUTION, "#4 to type 7" },
+    const std::pair<CoachAction::Kind, const char *> expected[] = { { CoachAction::SUBSTITUTION,
+                                                                        "#4 to type 7" },
         { CoachAction::FREEFORM, "a free-form message (its text is not in the log)" },
         { CoachAction::LOGO, "logo tile (3, 5)" }, { CoachAction::EYE, "eye on" },
         { CoachAction::SUBSTITUTION, "a substitution" },

@@ -120,9 +120,9 @@ TEST(ReportSummary, LogsOfFoldersAndTheirTrueTypes)
     for (const char * sub : { "/m1", "/m2", "/m2/deep" }) {
         ASSERT_EQ(::mkdir((d + sub).c_str(), 0700), 0);
     }
-    for (const char * file : { "/m1/T-coach.ocl", "/m1/truth.json", "/m2/T-coach.ocl.gz",
-             "/m2/T-coach.truth.json", "/m2/truth.json", "/m2/notes.txt", "/m2/deep/x y.ocl",
-             "/single.ocl" }) {
+    for (const char * file :
+        { "/m1/T-coach.ocl", "/m1/truth.json", "/m2/T-coach.ocl.gz", "/m2/T-coach.truth.json",
+            "/m2/truth.json", "/m2/notes.txt", "/m2/deep/x y.ocl", "/single.ocl" }) {
         std::ofstream(d + file) << "x";
     }
     std::string error;

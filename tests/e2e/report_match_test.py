@@ -328,9 +328,10 @@ class ReportOfRecordedMatches(unittest.TestCase):
         self.assertEqual(shown, subs)
         # What the coach did: the refused logo tiles with the server's reason.
         refused = card["refused"]
-        self.assertEqual(len(seen["refusals"]), len(refused))
-        for row, entry in zip(seen["refusals"], refused):
-            self.assertEqual(row[1:3], ["a logo tile", entry["reply"][len("(warning "):-1]])
+        self.assertEqual(sum(int(row[1]) for row in seen["refusals"]), len(refused))
+        for row in seen["refusals"]:
+            self.assertEqual(row[2:4], ["a logo tile", "only_before_kick_off"])
+        self.assertEqual({e["reply"] for e in refused}, {"(warning only_before_kick_off)"})
         logo = next(r for r in seen["counts"] if r[0] == "logo tile")
         self.assertEqual(logo[1:], [str(card["logo_tiles_acknowledged"]), str(len(refused))])
         # Every opponent as the truth has him; the default analysis names what the coach

@@ -93,7 +93,8 @@ bool runChildren(
             if (pid < 0) {
                 if (!err_path.empty()) {
                     std::remove(err_path.c_str());
-                    *error = "cannot run " + program + " again for " + (run.args_.empty() ? std::string() : run.args_.front());
+                    *error = "cannot run " + program + " again for "
+                        + (run.args_.empty() ? std::string() : run.args_.front());
                 }
                 run.status_ = -1;
                 all_started = false;

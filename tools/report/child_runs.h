@@ -27,8 +27,8 @@ std::string reportProgram(const char * argv0);
   Runs every child with the program, at most `jobs` at once, and waits for all. False, with
   *error, when a child could not be started at all (the others still run).
 */
-bool runChildren(const std::string & program, std::vector<ChildRun> & runs, int jobs,
-    std::string * error);
+bool runChildren(
+    const std::string & program, std::vector<ChildRun> & runs, int jobs, std::string * error);
 
 //! The number of jobs to run by default: the processors this process may use, at least 1.
 int defaultJobs();

@@ -37,7 +37,8 @@ constexpr ReasonKind REASONS[] = {
         "a command without its ending NUL (still run)" },
 };
 
-//! The words of a reply after its opening, e.g. "change_player_type 4 7" of "(ok change_player_type 4 7)".
+//! The words of a reply after its opening, e.g. "change_player_type 4 7" of "(ok change_player_type
+//! 4 7)".
 std::string_view wordsOf(const std::string_view reply)
 {
     const std::size_t space = reply.find(' ');
@@ -102,9 +103,16 @@ void describeRefusal(const std::string_view words, CoachAction * a)
 
 const char * actionKindName(const CoachAction::Kind kind)
 {
-    static const char * const NAMES[] = { "substitution", "free-form message", "logo tile",
-        "eye", "compression", "other" };
+    static const char * const NAMES[]
+        = { "substitution", "free-form message", "logo tile", "eye", "compression", "other" };
     return NAMES[static_cast<int>(kind)];
+}
+
+const char * actionKindKey(const CoachAction::Kind kind)
+{
+    static const char * const KEYS[]
+        = { "substitution", "freeform", "logo", "eye", "compression", "other" };
+    return KEYS[static_cast<int>(kind)];
 }
 
 std::vector<CoachAction> coachActions(const MatchRecord & record)

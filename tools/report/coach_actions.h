@@ -37,6 +37,8 @@ struct CoachAction {
 
 //! The name of a kind of command for the page: "substitution", "free-form message", ...
 const char * actionKindName(CoachAction::Kind kind);
+//! The same as a data file's key: "substitution", "freeform", "logo", ...
+const char * actionKindKey(CoachAction::Kind kind);
 
 //! Every answer of the record as an action, in order.
 std::vector<CoachAction> coachActions(const MatchRecord & record);

@@ -2,7 +2,6 @@
 
 #include "number_text.h"
 
-
 namespace vorsk_report {
 
 HtmlWriter & HtmlWriter::raw(const std::string_view markup)
@@ -127,7 +126,7 @@ HtmlWriter & HtmlWriter::openSvg(const double w, const double h, const std::stri
         raw(" id=\"").raw(id).raw("\"");
     }
     if (!aria_label.empty()) {
-        raw(" role=\"img\" aria-label=\"").text(aria_label).raw("\"");
+        raw(" role=\"group\" aria-label=\"").text(aria_label).raw("\"");
     }
     return raw(">");
 }

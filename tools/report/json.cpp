@@ -234,9 +234,9 @@ private:
         for (int i = 0; i < 4; ++i, ++M_pos) {
             const char h = peek();
             const int digit = isDigit(h) ? h - '0'
-                : (h >= 'a' && h <= 'f')  ? h - 'a' + 10
-                : (h >= 'A' && h <= 'F')  ? h - 'A' + 10
-                                          : -1;
+                : (h >= 'a' && h <= 'f') ? h - 'a' + 10
+                : (h >= 'A' && h <= 'F') ? h - 'A' + 10
+                                         : -1;
             if (digit < 0) {
                 return false;
             }
@@ -434,32 +434,17 @@ void JsonWriter::separate()
     }
 }
 
-JsonWriter & JsonWriter::beginObject()
+JsonWriter & JsonWriter::open(const char bracket)
 {
     separate();
-    M_out += '{';
+    M_out += bracket;
     M_filled.push_back(false);
     return *this;
 }
 
-JsonWriter & JsonWriter::endObject()
+JsonWriter & JsonWriter::close(const char bracket)
 {
-    M_out += '}';
-    M_filled.pop_back();
-    return *this;
-}
-
-JsonWriter & JsonWriter::beginArray()
-{
-    separate();
-    M_out += '[';
-    M_filled.push_back(false);
-    return *this;
-}
-
-JsonWriter & JsonWriter::endArray()
-{
-    M_out += ']';
+    M_out += bracket;
     M_filled.pop_back();
     return *this;
 }

@@ -83,10 +83,10 @@ private:
     bool M_after_key = false;
 
 public:
-    JsonWriter & beginObject();
-    JsonWriter & endObject();
-    JsonWriter & beginArray();
-    JsonWriter & endArray();
+    JsonWriter & beginObject() { return open('{'); }
+    JsonWriter & endObject() { return close('}'); }
+    JsonWriter & beginArray() { return open('['); }
+    JsonWriter & endArray() { return close(']'); }
     //! The key of the next member of the open object.
     JsonWriter & key(std::string_view name);
     JsonWriter & value(std::string_view text);
@@ -123,6 +123,8 @@ public:
 
 private:
     void separate();
+    JsonWriter & open(char bracket);
+    JsonWriter & close(char bracket);
 };
 
 } // namespace vorsk_report

@@ -49,8 +49,8 @@ ProtocolVersion inferred(const LogText & log, const MatchSlice & slice)
             positional = (!rest.empty() && rest.front() != '(') ? 1 : 0;
         } else if (short_ball < 0 && startsWith(line, "(see_global ")) {
             short_ball = line.find("((b)") != std::string_view::npos ? 1
-                : line.find("((ball)") != std::string_view::npos      ? 0
-                                                                      : -1;
+                : line.find("((ball)") != std::string_view::npos     ? 0
+                                                                     : -1;
         }
     }
     ProtocolVersion p;
@@ -115,8 +115,8 @@ std::string_view MatchSlice::text(const LogText & log) const
     const std::string_view first = log.lines()[first_];
     const std::string_view last = log.lines()[end_ - 1];
     // The lines lie in order in the text, each followed by its newline.
-    return std::string_view(first.data(), static_cast<std::size_t>(last.data() - first.data())
-            + last.size() + 1);
+    return std::string_view(
+        first.data(), static_cast<std::size_t>(last.data() - first.data()) + last.size() + 1);
 }
 
 bool MatchSlice::whole(const LogText & log) const

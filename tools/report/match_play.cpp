@@ -22,8 +22,8 @@ double length(const double x, const double y)
 }
 
 //! The player nearest to (x, y) in the view and within reach, or false.
-bool nearestPlayer(const ViewSample & v, const vorsk::SideID our_side, const double x,
-    const double y, Kick * kick)
+bool nearestPlayer(
+    const ViewSample & v, const vorsk::SideID our_side, const double x, const double y, Kick * kick)
 {
     double best = TOUCH_REACH;
     bool found = false;
@@ -59,7 +59,8 @@ std::vector<Kick> kicksOf(const MatchRecord & record)
         // The reported velocity is the move times the decay: the move before the decay.
         const double move_x = cur.ball_vx_ / decay;
         const double move_y = cur.ball_vy_ / decay;
-        const double off = length(cur.ball_x_ - prev.ball_x_ - move_x, cur.ball_y_ - prev.ball_y_ - move_y);
+        const double off
+            = length(cur.ball_x_ - prev.ball_x_ - move_x, cur.ball_y_ - prev.ball_y_ - move_y);
         const double accel = length(move_x - prev.ball_vx_, move_y - prev.ball_vy_);
         const double speed = length(prev.ball_vx_, prev.ball_vy_);
         if (!(off <= PLACED_BALL) || !(accel > TOUCH_ACCEL + NOISE_SHARE * speed)) {

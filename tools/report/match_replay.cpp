@@ -103,8 +103,7 @@ private:
         PendingEvent e;
         if (std::sscanf(text, "determined opponent %d type = %d", &e.unum_, &e.type_) == 2) {
             e.kind_ = TypeEvent::NAMED;
-        } else if (std::sscanf(text, "opponent %d moves unlike type %d", &e.unum_, &e.type_)
-            == 2) {
+        } else if (std::sscanf(text, "opponent %d moves unlike type %d", &e.unum_, &e.type_) == 2) {
             e.kind_ = TypeEvent::WITHDRAWN;
         } else if (std::sscanf(text, "no player type for opponent %d", &e.unum_) == 1) {
             e.kind_ = TypeEvent::RESTARTED;
@@ -183,9 +182,9 @@ const std::vector<FactSource> & serverFacts()
 const std::vector<FactSource> & playerFacts()
 {
     using P = ParamReceipt;
-    static const std::vector<FactSource> SOURCES = { { P::PLAYER_TYPES, "player_types", 1 },
-        { P::SUBS_MAX, "subs_max", 2 }, { P::PT_MAX, "pt_max", 3 },
-        { P::MULT_DEFAULT, "allow_mult_default_type", 0 } };
+    static const std::vector<FactSource> SOURCES
+        = { { P::PLAYER_TYPES, "player_types", 1 }, { P::SUBS_MAX, "subs_max", 2 },
+              { P::PT_MAX, "pt_max", 3 }, { P::MULT_DEFAULT, "allow_mult_default_type", 0 } };
     return SOURCES;
 }
 
@@ -573,7 +572,8 @@ private:
         const int types = std::clamp(vorsk::PlayerParam::i().playerTypes(), 0, 1000);
         for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
             const vorsk::PlayerTypeAnalyzer::Data * d = analyzer.opponentData(unum);
-            std::vector<int> & left = M_record.final_candidates_[static_cast<std::size_t>(unum - 1)];
+            std::vector<int> & left
+                = M_record.final_candidates_[static_cast<std::size_t>(unum - 1)];
             left.clear();
             if (!d || d->type_ != vorsk::Hetero_Unknown) {
                 continue;
@@ -637,8 +637,8 @@ bool ReplayFile::usableTeamName(const std::string & name)
     });
 }
 
-ReplayFile::ReplayFile(const LogText & log, const std::string & team, std::string * error,
-    const MatchSlice * match)
+ReplayFile::ReplayFile(
+    const LogText & log, const std::string & team, std::string * error, const MatchSlice * match)
     : M_team(usableTeamName(team) ? team : NEUTRAL_TEAM)
     , M_team_usable(usableTeamName(team))
 {

@@ -22,7 +22,7 @@ struct Step {
 
 Step::Kind stepKind(const TypeEvent::Kind k)
 {
-    return k == TypeEvent::NAMED ? Step::NAMED
+    return k == TypeEvent::NAMED    ? Step::NAMED
         : k == TypeEvent::WITHDRAWN ? Step::WITHDRAWN
                                     : Step::RESTARTED;
 }
@@ -43,8 +43,8 @@ std::array<std::vector<Step>, TEAM_SIZE> stepsOf(const MatchRecord & record)
         }
     }
     for (std::vector<Step> & s : steps) {
-        std::stable_sort(s.begin(), s.end(),
-            [](const Step & a, const Step & b) { return a.order_ < b.order_; });
+        std::stable_sort(
+            s.begin(), s.end(), [](const Step & a, const Step & b) { return a.order_ < b.order_; });
     }
     return steps;
 }
@@ -71,8 +71,8 @@ private:
     std::size_t M_search_start = 0;
 
 public:
-    StoryBuilder(OpponentStory & story, const TruthFile * truth,
-        const std::vector<std::size_t> & analysed)
+    StoryBuilder(
+        OpponentStory & story, const TruthFile * truth, const std::vector<std::size_t> & analysed)
         : M_story(story)
         , M_truth(truth)
         , M_analysed(analysed)
@@ -134,8 +134,7 @@ private:
         int truth = TruthFile::UNKNOWN;
         if (M_truth->stamped(unum)) {
             truth = M_truth->typeAt(unum, cycle);
-        } else if (at_end
-            || M_story.announced_.empty() || M_story.announced_.back() <= cycle) {
+        } else if (at_end || M_story.announced_.empty() || M_story.announced_.back() <= cycle) {
             truth = M_truth->type(unum);
         }
         if (truth == TruthFile::UNKNOWN) {
@@ -150,7 +149,7 @@ private:
             return TruthFile::UNKNOWN;
         }
         return M_truth->stamped(M_story.unum_) ? M_truth->typeAt(M_story.unum_, cycle)
-                                                : M_truth->type(M_story.unum_);
+                                               : M_truth->type(M_story.unum_);
     }
 
     void name(const Step & s)
@@ -176,8 +175,8 @@ private:
         }
     }
 
-    void open(const std::int64_t cycle, const TypeState::Kind kind, const int type,
-        const Verdict verdict)
+    void open(
+        const std::int64_t cycle, const TypeState::Kind kind, const int type, const Verdict verdict)
     {
         TypeState & last = M_story.states_.back();
         const std::int64_t from = std::max(cycle, last.from_);
@@ -216,13 +215,18 @@ std::array<OpponentStory, TEAM_SIZE> opponentStories(
     return stories;
 }
 
-int wrongNamings(const std::array<OpponentStory, TEAM_SIZE> & stories)
+AnalysisTotals totalsOf(const std::array<OpponentStory, TEAM_SIZE> & stories)
 {
-    int n = 0;
+    AnalysisTotals t;
     for (const OpponentStory & s : stories) {
-        n += s.wrong_namings_;
+        t.namings_ += static_cast<int>(s.namings_.size());
+        t.wrong_ += s.wrong_namings_;
+        t.withdrawals_ += s.withdrawals_.size();
+        t.restarts_ += s.restarts_.size();
+        t.named_at_end_ += s.end().kind_ == TypeState::NAMED ? 1 : 0;
+        t.right_at_end_ += s.end().verdict_ == Verdict::RIGHT ? 1 : 0;
     }
-    return n;
+    return t;
 }
 
 } // namespace vorsk_report

@@ -81,8 +81,17 @@ struct OpponentStory {
 std::array<OpponentStory, TEAM_SIZE> opponentStories(
     const MatchRecord & record, const TruthFile * truth, std::int64_t end_cycle);
 
-//! Wrong namings over all opponents.
-int wrongNamings(const std::array<OpponentStory, TEAM_SIZE> & stories);
+//! What one analysis did over all opponents.
+struct AnalysisTotals {
+    int namings_ = 0;
+    int wrong_ = 0; //!< namings judged wrong
+    std::size_t withdrawals_ = 0;
+    std::size_t restarts_ = 0;
+    int named_at_end_ = 0;
+    int right_at_end_ = 0; //!< opponents whose type it held right at the end
+};
+
+AnalysisTotals totalsOf(const std::array<OpponentStory, TEAM_SIZE> & stories);
 
 } // namespace vorsk_report
 

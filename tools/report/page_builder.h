@@ -25,7 +25,6 @@ struct Scale {
 
 //! A tick step of 1, 2 or 5 times a power of ten (at least 1) that gives at most `most` ticks.
 double tickStep(double span, int most);
-const char * modeName(vorsk::GameMode::Type t);
 std::string typeText(int type);
 //! "left" / "right" / "unknown side".
 const char * sideWord(vorsk::SideID side);
@@ -54,8 +53,8 @@ private:
     void lostParameters();
     void unknownCell(const std::string & why);
     void factRow(const char * what, const std::string & value);
-    void factRowOrUnknown(const char * what, bool known, const std::string & value,
-        const std::string & why);
+    void factRowOrUnknown(
+        const char * what, bool known, const std::string & value, const std::string & why);
     std::string whyUnknown(bool server_param) const;
     void matchSection();
     void factsTable();
@@ -73,8 +72,8 @@ private:
     void ourTeamSection();
     void typeStrip();
     void conditionChart(int unum);
-    void series(const std::vector<Point> & points, const Scale & x, const Scale & y,
-        const char * cls);
+    void series(
+        const std::vector<Point> & points, const Scale & x, const Scale & y, const char * cls);
     void actionsPart();
     void actionCounts();
     void actionRows(bool refused);

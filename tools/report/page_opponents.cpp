@@ -132,35 +132,24 @@ void ReportPage::analysisSummary()
 {
     M_w.raw("<ul id=\"opponent-summary\">\n");
     for (std::size_t a = 0; a < 2; ++a) {
-        int named = 0;
-        int namings = 0;
-        int wrong = 0;
-        std::size_t withdrawn = 0;
-        std::size_t restarts = 0;
-        for (const OpponentStory & s : M_find.stories_[a]) {
-            named += s.end().kind_ == TypeState::NAMED ? 1 : 0;
-            namings += static_cast<int>(s.namings_.size());
-            wrong += s.wrong_namings_;
-            withdrawn += s.withdrawals_.size();
-            restarts += s.restarts_.size();
-        }
+        const AnalysisTotals t = totalsOf(M_find.stories_[a]);
         M_w.raw("<li><strong>")
             .raw(a == 0 ? "Default" : "Precise")
             .raw(" analysis</strong>: ")
-            .num(namings)
+            .num(t.namings_)
             .raw(" namings, ");
         if (M_in.truth_) {
-            M_w.raw(wrong > 0 ? "<span class=\"wrong\">" : "<span>")
-                .num(wrong)
+            M_w.raw(t.wrong_ > 0 ? "<span class=\"wrong\">" : "<span>")
+                .num(t.wrong_)
                 .raw(" wrong at any time</span>, ");
         } else {
             M_w.raw("not judged (no true types given), ");
         }
-        M_w.num(static_cast<long long>(withdrawn))
+        M_w.num(static_cast<long long>(t.withdrawals_))
             .raw(" given up again, ")
-            .num(static_cast<long long>(restarts))
+            .num(static_cast<long long>(t.restarts_))
             .raw(" restarts; named at the end: ")
-            .num(named)
+            .num(t.named_at_end_)
             .raw(" of ")
             .num(TEAM_SIZE)
             .raw(".</li>\n");
@@ -195,8 +184,7 @@ void ReportPage::storyCell(const OpponentStory & s)
             M_w.raw("none");
         }
     } else {
-        M_w.raw(s.announced_.empty() ? "no substitution announcement received: "
-                                     : "")
+        M_w.raw(s.announced_.empty() ? "no substitution announcement received: " : "")
             .raw("the default type ")
             .num(end.type_)
             .raw(" is taken");
@@ -274,9 +262,9 @@ void ReportPage::stripRow(const OpponentStory & s, const Scale & x, const double
     const std::string who = "opponent #" + std::to_string(s.unum_) + ": cycles ";
     for (const DrawnSpan & d : drawnSpans(s.states_, x)) {
         std::string title = who + std::to_string(d.from_) + "-" + std::to_string(d.to_) + ": ";
-        title += d.states_ == 1 ? d.text_
-                                : std::to_string(d.states_) + " changes of name"
-                + (d.wrong_ ? ", some wrong" : "");
+        title += d.states_ == 1
+            ? d.text_
+            : std::to_string(d.states_) + " changes of name" + (d.wrong_ ? ", some wrong" : "");
         M_w.rect(d.x0_, y, std::max(d.x1_ - d.x0_, 0.8), h,
             d.states_ > 1 && d.wrong_ ? "s-wrong" : d.cls_, {}, title);
     }
@@ -297,8 +285,8 @@ void ReportPage::stripRow(const OpponentStory & s, const Scale & x, const double
             .num(y + h + 1.0)
             .raw("\" class=\"restart\"><title>")
             .text(who + std::to_string(s.restarts_[i]) + "-" + std::to_string(s.restarts_[j - 1])
-                + ": " + std::to_string(j - i)
-                + (j - i == 1 ? " restart" : " restarts") + " (every type ruled out)")
+                + ": " + std::to_string(j - i) + (j - i == 1 ? " restart" : " restarts")
+                + " (every type ruled out)")
             .raw("</title></line>");
         i = j;
     }

@@ -184,8 +184,9 @@ void ReportPage::shape(const HalfPicture & h)
 double ReportPage::realSpeed(const int type) const
 {
     const std::vector<double> & v = M_facts.real_speed_max_;
-    return (type >= 0 && static_cast<std::size_t>(type) < v.size()) ? v[static_cast<std::size_t>(type)]
-                                                                      : 0.0;
+    return (type >= 0 && static_cast<std::size_t>(type) < v.size())
+        ? v[static_cast<std::size_t>(type)]
+        : 0.0;
 }
 
 void ReportPage::runningSection()

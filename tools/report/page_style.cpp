@@ -39,8 +39,8 @@ details summary{cursor:pointer;color:#0b4f8a;--on:#fff}
 .m-playon{fill:#dddddd}.m-stop{fill:#666666}.m-ours{fill:#56b4e9}.m-theirs{fill:#e69f00}
 .sw.m-playon{background:#dddddd}.sw.m-stop{background:#666666}.sw.m-ours{background:#56b4e9}.sw.m-theirs{background:#e69f00}
 .goal-ours{fill:#0072b2;stroke:#000}.goal-theirs{fill:#e69f00;stroke:#000}
-.goal-ours-label{fill:#fff;font-weight:bold;text-anchor:middle;--on:#0072b2}
-.goal-theirs-label{fill:#000;font-weight:bold;text-anchor:middle;--on:#e69f00}
+.goal-ours-label{fill:#fff;font-weight:bold;font-size:10px;text-anchor:middle;--on:#0072b2}
+.goal-theirs-label{fill:#000;font-weight:bold;font-size:10px;text-anchor:middle;--on:#e69f00}
 .foul{fill:#000}.yellow{fill:#f0e442;stroke:#000}.red{fill:#a00000;stroke:#000}
 .sw.yellow{background:#f0e442}.sw.red{background:#a00000}.sw.foul{background:#000}
 .sw.goal-ours{background:#0072b2}.sw.goal-theirs{background:#e69f00}

@@ -42,7 +42,7 @@ void ReportPage::typeStrip()
     const double row = 22.0;
     const double top = 24.0;
     const double h = top + row * TEAM_SIZE + 26.0;
-    const Scale x { 0.0, double(M_find.end_cycle_), 40.0, PAGE_WIDTH - 24.0 };
+    const Scale x { 0.0, double(M_find.end_cycle_), 60.0, PAGE_WIDTH - 24.0 };
     M_w.openSvg(PAGE_WIDTH, h, "type-strip", "our-types",
         "our players' types over the match, with substitutions and refused commands");
     axis(x, h - 22.0, top - 4.0);
@@ -168,36 +168,51 @@ void ReportPage::actionCounts()
 
 void ReportPage::actionRows(const bool refused)
 {
-    std::size_t listed = 0;
-    std::size_t left_out = 0;
-    M_w.raw("<div class=\"wide\"><table class=\"actions\" id=\"")
-        .raw(refused ? "refusals" : "accepted")
-        .raw("\"><tr><th>Cycle</th><th>Command</th><th>")
-        .raw(refused ? "Server's reason</th><th>Reply" : "Reply")
-        .raw("</th></tr>\n");
+    // The same answer to the same kind of command in one step is one row, with its count:
+    // a refused logo comes by the tile.
+    struct Row {
+        const CoachAction * action_;
+        int times_;
+    };
+    std::vector<Row> rows;
     for (const CoachAction & a : M_find.actions_) {
-        // Logo tiles come by the hundred: the counts above tell them.
         if (a.accepted_ == refused || (!refused && a.kind_ == CoachAction::LOGO)) {
             continue;
         }
-        if (listed == ACTIONS_LISTED) {
-            ++left_out;
-            continue;
+        const CoachAction * last = rows.empty() ? nullptr : rows.back().action_;
+        if (last && last->cycle_ == a.cycle_ && last->stopped_ == a.stopped_
+            && last->command_ == a.command_ && last->reply_ == a.reply_) {
+            ++rows.back().times_;
+        } else {
+            rows.push_back(Row { &a, 1 });
         }
-        ++listed;
+    }
+    M_w.raw("<div class=\"wide\"><table class=\"actions\" id=\"")
+        .raw(refused ? "refusals" : "accepted")
+        .raw("\"><tr><th>Cycle</th><th>Times</th><th>Command</th><th>")
+        .raw(refused ? "Server's reason</th><th>Reply" : "Reply")
+        .raw("</th></tr>\n");
+    for (std::size_t i = 0; i < rows.size() && i < ACTIONS_LISTED; ++i) {
+        const CoachAction & a = *rows[i].action_;
         M_w.raw("<tr><td class=\"n\">").num(a.cycle_);
         if (a.stopped_ > 0) {
             M_w.raw(" (stopped ").num(a.stopped_).raw(")");
         }
-        M_w.raw("</td><td>").text(a.command_).raw("</td><td>");
+        M_w.raw("</td><td class=\"n\">")
+            .num(rows[i].times_)
+            .raw("</td><td>")
+            .text(a.command_)
+            .raw("</td><td>");
         if (refused) {
             M_w.text(a.reason_).raw("</td><td>");
         }
         M_w.text(a.reply_).raw("</td></tr>\n");
     }
     M_w.raw("</table></div>\n");
-    if (left_out > 0) {
-        M_w.raw("<p>... and ").num(static_cast<long long>(left_out)).raw(" more.</p>\n");
+    if (rows.size() > ACTIONS_LISTED) {
+        M_w.raw("<p>... and ")
+            .num(static_cast<long long>(rows.size() - ACTIONS_LISTED))
+            .raw(" more rows.</p>\n");
     }
 }
 

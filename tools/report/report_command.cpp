@@ -40,8 +40,8 @@ std::vector<std::string> pageNames(const std::string & output, const std::size_t
   Replays match k of the log (1-based) and writes its page, and its data where asked.
   Returns the exit status.
 */
-int reportMatch(const Options & opt, Inputs & in, const int k, std::ostream & out,
-    std::ostream & err)
+int reportMatch(
+    const Options & opt, Inputs & in, const int k, std::ostream & out, std::ostream & err)
 {
     const MatchSlice & slice = in.matches_[static_cast<std::size_t>(k - 1)];
     const bool last = static_cast<std::size_t>(k) == in.matches_.size();
@@ -114,8 +114,8 @@ int reportMatches(const Options & opt, const Inputs & in, const char * argv0, st
         ChildRun run;
         run.args_ = { opt.logs_.front(), "--match", std::to_string(k), "-o", opt.output_,
             "--match-json", parts.back() };
-        for (const auto & [flag, value] : { std::make_pair("--truth", &opt.truth_),
-                 std::make_pair("--team", &opt.team_) }) {
+        for (const auto & [flag, value] :
+            { std::make_pair("--truth", &opt.truth_), std::make_pair("--team", &opt.team_) }) {
             if (!value->empty()) {
                 run.args_.insert(run.args_.end(), { flag, *value });
             }

@@ -82,13 +82,19 @@ public:
             .endObject();
         M_j.key("teams")
             .beginObject()
-            .member("left", M_facts.our_side_ == vorsk::LEFT ? M_facts.our_name_ : M_facts.their_name_)
-            .member("right", M_facts.our_side_ == vorsk::LEFT ? M_facts.their_name_ : M_facts.our_name_)
+            .member(
+                "left", M_facts.our_side_ == vorsk::LEFT ? M_facts.our_name_ : M_facts.their_name_)
+            .member(
+                "right", M_facts.our_side_ == vorsk::LEFT ? M_facts.their_name_ : M_facts.our_name_)
             .endObject()
             .member("our_side", sideName(M_facts.our_side_))
             .member("our_team", M_facts.our_name_)
             .member("their_team", M_facts.their_name_);
-        M_j.key("score").beginArray().value(M_facts.score_left_).value(M_facts.score_right_).endArray();
+        M_j.key("score")
+            .beginArray()
+            .value(M_facts.score_left_)
+            .value(M_facts.score_right_)
+            .endArray();
         M_j.member("last_cycle", M_facts.last_cycle_)
             .member("time_over", M_facts.time_over_)
             .member("ended_early", M_in.ended_early_)
@@ -136,10 +142,10 @@ private:
         } else {
             M_j.null();
         }
-        M_j.memberOrNull("freeform_count_max", r.knows(ParamReceipt::FREEFORM_COUNT),
-               f.freeform_count_max_)
-            .memberOrNull("freeform_msg_size", r.knows(ParamReceipt::FREEFORM_SIZE),
-                f.freeform_msg_size_)
+        M_j.memberOrNull(
+               "freeform_count_max", r.knows(ParamReceipt::FREEFORM_COUNT), f.freeform_count_max_)
+            .memberOrNull(
+                "freeform_msg_size", r.knows(ParamReceipt::FREEFORM_SIZE), f.freeform_msg_size_)
             .memberOrNull("freeform_wait_period", r.knows(ParamReceipt::FREEFORM_PERIODS),
                 f.freeform_wait_period_)
             .memberOrNull("freeform_send_period", r.knows(ParamReceipt::FREEFORM_PERIODS),
@@ -195,7 +201,9 @@ private:
     {
         M_j.key("halves").beginArray();
         for (const HalfPlay & h : M_find.halves_) {
-            M_j.beginObject().member("half", h.half_ + 1).member("play_on_cycles", h.play_on_views_);
+            M_j.beginObject()
+                .member("half", h.half_ + 1)
+                .member("play_on_cycles", h.play_on_views_);
             M_j.key("ball_thirds")
                 .beginArray()
                 .value(h.ball_thirds_[0])
@@ -240,7 +248,7 @@ private:
             M_j.beginObject()
                 .member("from", s.from_)
                 .member("to", s.to_)
-                .member("mode", static_cast<int>(s.value_))
+                .member("mode", modeName(static_cast<vorsk::GameMode::Type>(s.value_)))
                 .member("side", sideName(static_cast<vorsk::SideID>(s.side_)))
                 .endObject();
         }
@@ -283,7 +291,7 @@ private:
         M_j.key("commands").beginObject().key("counts").beginObject();
         for (int k = 0; k < CoachAction::KINDS; ++k) {
             const std::size_t i = static_cast<std::size_t>(k);
-            M_j.key(actionKindName(static_cast<CoachAction::Kind>(k)))
+            M_j.key(actionKindKey(static_cast<CoachAction::Kind>(k)))
                 .beginObject()
                 .member("accepted", c.accepted_[i])
                 .member("refused", c.refused_[i])
@@ -294,7 +302,7 @@ private:
             M_j.beginObject()
                 .member("cycle", a.cycle_)
                 .member("stopped", a.stopped_)
-                .member("kind", actionKindName(a.kind_))
+                .member("kind", actionKindKey(a.kind_))
                 .member("accepted", a.accepted_)
                 .member("command", a.command_);
             if (!a.accepted_) {
@@ -341,7 +349,10 @@ private:
             }
             M_j.key(std::to_string(unum)).beginArray();
             for (const auto & [cycle, type] : h) {
-                M_j.beginArray().value(M_in.truth_->stamped(unum) ? cycle : -1).value(type).endArray();
+                M_j.beginArray()
+                    .value(M_in.truth_->stamped(unum) ? cycle : -1)
+                    .value(type)
+                    .endArray();
             }
             M_j.endArray();
         }
@@ -394,8 +405,8 @@ private:
         intArray(M_j, s.candidates_);
         M_j.endObject().member("wrong_namings", s.wrong_namings_);
         M_j.memberOrNull("first_right_cycle", s.first_right_cycle_ >= 0, s.first_right_cycle_)
-            .memberOrNull("first_right_analysed", s.first_right_analysed_ >= 0,
-                s.first_right_analysed_)
+            .memberOrNull(
+                "first_right_analysed", s.first_right_analysed_ >= 0, s.first_right_analysed_)
             .endObject();
     }
 
@@ -420,26 +431,15 @@ private:
         M_j.member("truth_of_other_match", M_in.truth_of_other_match_);
         const char * const names[] = { "default", "precise" };
         for (std::size_t a = 0; a < 2; ++a) {
-            int named = 0;
-            int right = 0;
-            int namings = 0;
-            std::size_t withdrawals = 0;
-            std::size_t restarts = 0;
-            for (const OpponentStory & s : M_find.stories_[a]) {
-                named += s.end().kind_ == TypeState::NAMED ? 1 : 0;
-                right += s.end().verdict_ == Verdict::RIGHT ? 1 : 0;
-                namings += static_cast<int>(s.namings_.size());
-                withdrawals += s.withdrawals_.size();
-                restarts += s.restarts_.size();
-            }
+            const AnalysisTotals t = totalsOf(M_find.stories_[a]);
             M_j.key(names[a])
                 .beginObject()
-                .member("namings", namings)
-                .memberOrNull("wrong_namings", M_in.truth_ != nullptr, wrongNamings(M_find.stories_[a]))
-                .member("withdrawals", withdrawals)
-                .member("restarts", restarts)
-                .member("named_at_end", named)
-                .memberOrNull("right_at_end", M_in.truth_ != nullptr, right)
+                .member("namings", t.namings_)
+                .memberOrNull("wrong_namings", M_in.truth_ != nullptr, t.wrong_)
+                .member("withdrawals", t.withdrawals_)
+                .member("restarts", t.restarts_)
+                .member("named_at_end", t.named_at_end_)
+                .memberOrNull("right_at_end", M_in.truth_ != nullptr, t.right_at_end_)
                 .key("players")
                 .beginArray();
             for (const OpponentStory & s : M_find.stories_[a]) {

@@ -32,10 +32,10 @@ int positive(const std::string & text, const int most)
 //! The option's field for a value, or null when it takes none.
 std::string * valueField(const std::string & flag, Options * opt)
 {
-    const std::pair<const char *, std::string *> fields[] = { { "-o", &opt->output_ },
-        { "--output", &opt->output_ }, { "--json", &opt->json_ },
-        { "--match-json", &opt->match_json_ }, { "--truth", &opt->truth_ },
-        { "--team", &opt->team_ } };
+    const std::pair<const char *, std::string *> fields[]
+        = { { "-o", &opt->output_ }, { "--output", &opt->output_ }, { "--json", &opt->json_ },
+              { "--match-json", &opt->match_json_ }, { "--truth", &opt->truth_ },
+              { "--team", &opt->team_ } };
     for (const auto & [name, field] : fields) {
         if (flag == name) {
             return field;
@@ -86,7 +86,8 @@ std::string checkCombination(const Options & opt)
     }
     for (const auto & [name, given] : { std::make_pair("--json", !opt.json_.empty()),
              std::make_pair("--truth", !opt.truth_.empty()),
-             std::make_pair("--team", !opt.team_.empty()), std::make_pair("--match", opt.match_ > 0) }) {
+             std::make_pair("--team", !opt.team_.empty()),
+             std::make_pair("--match", opt.match_ > 0) }) {
         if (given) {
             return std::string(name)
                 + " goes with one log; --summary finds each log's true types beside it";
@@ -102,9 +103,8 @@ std::string parseOptions(const int argc, const char * const * argv, Options * op
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const std::size_t eq = arg.find('=');
-        const std::string flag = (arg.rfind("--", 0) == 0 && eq != std::string::npos)
-            ? arg.substr(0, eq)
-            : arg;
+        const std::string flag
+            = (arg.rfind("--", 0) == 0 && eq != std::string::npos) ? arg.substr(0, eq) : arg;
         const bool takes_value = valueField(flag, opt) || isNumberOption(flag);
         if (arg == "-h" || arg == "--help") {
             opt->help_ = true;

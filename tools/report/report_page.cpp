@@ -28,19 +28,6 @@ double tickStep(const double span, const int most)
     return 10.0 * power;
 }
 
-const char * modeName(const Mode::Type t)
-{
-    static const char * const NAMES[] = { "before kick-off", "time over", "play on", "kick-off",
-        "kick-in", "free kick", "corner kick", "goal kick", "after goal", "offside", "penalty kick",
-        "half time", "pause", "human judge", "foul (charge)", "foul (push)",
-        "foul (multiple attackers)", "foul (ball out)", "back pass", "free kick fault",
-        "catch fault", "indirect free kick", "penalty setup", "penalty ready", "penalty taken",
-        "penalty miss", "penalty score", "penalty on field", "penalty foul", "goalie catch",
-        "extended half" };
-    const int i = static_cast<int>(t);
-    return (i >= 0 && i < static_cast<int>(std::size(NAMES))) ? NAMES[i] : "unknown mode";
-}
-
 std::string typeText(const int type)
 {
     return type < 0 ? std::string("?") : std::to_string(type);
@@ -304,13 +291,17 @@ void ReportPage::factsTable()
     const ParamReceipt & r = f.receipt_;
     M_w.raw("<div class=\"wide\"><table class=\"facts\">\n");
     factRow("Teams",
-        name(vorsk::LEFT) + " (left) against " + name(vorsk::RIGHT) + " (right); our coach: "
-            + sideWord(f.our_side_));
+        name(vorsk::LEFT) + " (left) against " + name(vorsk::RIGHT)
+            + " (right); our coach: " + sideWord(f.our_side_));
     factRow("Final score", std::to_string(f.score_left_) + " : " + std::to_string(f.score_right_));
     goalsRow();
     M_w.raw("<tr><td>Length</td><td>").num(f.last_cycle_).raw(" cycles");
     if (r.knows(ParamReceipt::HALF_TIME | ParamReceipt::NORMAL_HALVES)) {
-        M_w.raw(" (normal time ").num(f.normal_cycles_).raw(", halves of ").num(f.half_cycles_).raw(")");
+        M_w.raw(" (normal time ")
+            .num(f.normal_cycles_)
+            .raw(", halves of ")
+            .num(f.half_cycles_)
+            .raw(")");
     } else if (r.knows(ParamReceipt::HALF_TIME)) {
         M_w.raw(" (halves of ").num(f.half_cycles_).raw("; normal time ");
         unknownCell(whyUnknown(true));
@@ -321,7 +312,8 @@ void ReportPage::factsTable()
     }
     M_w.raw(f.time_over_ ? ", to time over" : "").raw("</td></tr>\n");
     M_w.raw("<tr><td>Protocol</td><td id=\"protocol\">")
-        .raw(M_rec.protocol_.source_ == ProtocolVersion::ASSUMED ? "<span class=\"unknown\">" : "<span>")
+        .raw(M_rec.protocol_.source_ == ProtocolVersion::ASSUMED ? "<span class=\"unknown\">"
+                                                                 : "<span>")
         .text(versionText(M_rec.protocol_.version_))
         .raw(" (")
         .text(M_rec.protocol_.note_)
@@ -347,13 +339,13 @@ void ReportPage::factsTable()
         }
     };
     part(r.knows(ParamReceipt::PLAYER_TYPES), std::to_string(f.player_types_), "types: ");
-    part(r.knows(ParamReceipt::PT_MAX), std::to_string(f.pt_max_), "; pt_max (players of one type): ");
+    part(r.knows(ParamReceipt::PT_MAX), std::to_string(f.pt_max_),
+        "; pt_max (players of one type): ");
     part(r.knows(ParamReceipt::SUBS_MAX), std::to_string(f.subs_max_),
         "; subs_max (substitutions after kick-off): ");
     part(r.knows(ParamReceipt::MULT_DEFAULT), f.allow_mult_default_type_ ? "yes" : "no",
         "; allow_mult_default_type: ");
-    M_w.raw("; descriptions received: ")
-        .num(static_cast<long long>(r.types_received_.size()));
+    M_w.raw("; descriptions received: ").num(static_cast<long long>(r.types_received_.size()));
     if (!r.knows(ParamReceipt::PLAYER_TYPES | ParamReceipt::PT_MAX | ParamReceipt::SUBS_MAX
             | ParamReceipt::MULT_DEFAULT)) {
         M_w.raw(" <span class=\"note\">(unknown: ").text(whyUnknown(false)).raw(")</span>");
@@ -449,7 +441,7 @@ void ReportPage::goalMarker(const Goal & g, const double cx, const double cy)
         .num(cx)
         .raw("\" cy=\"")
         .num(cy)
-        .raw("\" r=\"8\" class=\"")
+        .raw("\" r=\"9\" class=\"")
         .raw(ours ? "goal-ours" : "goal-theirs")
         .raw("\"/>")
         .label(cx, cy + 3.5, ours ? "goal-ours-label" : "goal-theirs-label",
@@ -494,7 +486,8 @@ void ReportPage::timelineLegend()
         .text(name(theirSide()))
         .raw("</span><span><i class=\"sw m-stop\"></i>stopped</span>"
              "<span><i class=\"sw goal-ours\"></i><i class=\"sw goal-theirs\"></i>goal for that "
-             "side, with the scorer's number (of the other side for an own goal)</span><span>&#9650; foul</span>"
+             "side, with the scorer's number (of the other side for an own "
+             "goal)</span><span>&#9650; foul</span>"
              "<span><i class=\"sw yellow\"></i>yellow card</span>"
              "<span><i class=\"sw red\"></i>red card</span>"
              "<span>Hover over a mark for its details.</span></p>\n");
@@ -560,7 +553,8 @@ void ReportPage::dominance()
         { "Yellow cards", &SideCalls::yellow_cards_ }, { "Red cards", &SideCalls::red_cards_ } };
     for (const auto & [what, member] : counts) {
         row(std::string(what) + ", " + left + " : " + right, [member = member](const HalfPlay & h) {
-            return std::to_string(h.calls_[0].*member) + " : " + std::to_string(h.calls_[1].*member);
+            return std::to_string(h.calls_[0].*member) + " : "
+                + std::to_string(h.calls_[1].*member);
         });
     }
     M_w.raw("</table></div>\n<p class=\"note\">Possession counts the cycles of play on since a "

@@ -20,7 +20,8 @@ constexpr int MOST_DEPTH = 8;
 
 bool endsWith(const std::string & text, const std::string & end)
 {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size()
+        && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 bool isLogName(const std::string & name)

@@ -283,8 +283,9 @@ public:
         results();
         accuracy();
         teams();
-        M_w.raw("<footer>Made by vorsk_report --summary; the same rows are in summary.csv, and "
-                "each match's data in the .json file beside its page.</footer>\n</body>\n</html>\n");
+        M_w.raw(
+            "<footer>Made by vorsk_report --summary; the same rows are in summary.csv, and "
+            "each match's data in the .json file beside its page.</footer>\n</body>\n</html>\n");
         return M_w.take();
     }
 
@@ -297,7 +298,8 @@ private:
                 continue;
             }
             if (!any) {
-                M_w.raw("<div class=\"warning\" id=\"failures\"><p>Logs without a report:</p><ul>\n");
+                M_w.raw(
+                    "<div class=\"warning\" id=\"failures\"><p>Logs without a report:</p><ul>\n");
                 any = true;
             }
             M_w.raw("<li>").text(log.log_).raw(": ").text(log.err_).raw("</li>\n");
@@ -339,7 +341,11 @@ private:
             .raw("\">")
             .text(r.log_);
         if (r.of_ > 1) {
-            M_w.raw(" (match ").num(r.index_).raw(" of ").num(static_cast<long long>(r.of_)).raw(")");
+            M_w.raw(" (match ")
+                .num(r.index_)
+                .raw(" of ")
+                .num(static_cast<long long>(r.of_))
+                .raw(")");
         }
         M_w.raw("</a></td><td>")
             .text(r.our_team_)
@@ -382,7 +388,8 @@ private:
     {
         M_w.raw("<h2>Naming accuracy and speed</h2>\n<div class=\"wide\"><table id=\"accuracy\">"
                 "<tr><th>Analysis</th><th>Namings</th><th>Wrong at any time</th><th>Named at the "
-                "end</th><th>Right at the end</th><th>Analysed cycles to the first right name: median</th><th>worst</th>"
+                "end</th><th>Right at the end</th><th>Analysed cycles to the first right name: "
+                "median</th><th>worst</th>"
                 "</tr>\n");
         for (std::size_t a = 0; a < 2; ++a) {
             long long namings = 0;
@@ -465,8 +472,9 @@ private:
                 .num(drawn)
                 .raw(", lost ")
                 .num(static_cast<long long>(rows.size()) - won - drawn)
-                .raw("</h3>\n<div class=\"wide\"><table class=\"team-types\"><tr><th>#</th>"
-                     "<th>Precise analysis</th><th>Default analysis</th><th>True types</th></tr>\n");
+                .raw(
+                    "</h3>\n<div class=\"wide\"><table class=\"team-types\"><tr><th>#</th>"
+                    "<th>Precise analysis</th><th>Default analysis</th><th>True types</th></tr>\n");
             for (int u = 0; u < TEAM; ++u) {
                 std::array<std::map<int, int>, 3> seen;
                 for (const MatchRow * r : rows) {
@@ -501,10 +509,10 @@ std::string csvOf(const std::vector<MatchRow> & rows)
         for (const long long id : r.types_lost_) {
             lost += (lost.empty() ? "" : " ") + std::to_string(id);
         }
-        std::vector<std::string> fields = { r.log_, std::to_string(r.index_), r.page_,
-            r.our_team_, r.their_team_, r.our_side_, std::to_string(r.ours_),
-            std::to_string(r.theirs_), resultOf(r), std::to_string(r.last_cycle_),
-            r.time_over_ ? "1" : "0", r.ended_early_ ? "1" : "0", r.protocol_, r.protocol_source_ };
+        std::vector<std::string> fields = { r.log_, std::to_string(r.index_), r.page_, r.our_team_,
+            r.their_team_, r.our_side_, std::to_string(r.ours_), std::to_string(r.theirs_),
+            resultOf(r), std::to_string(r.last_cycle_), r.time_over_ ? "1" : "0",
+            r.ended_early_ ? "1" : "0", r.protocol_, r.protocol_source_ };
         for (const AnalysisRow & a : r.analyses_) {
             fields.push_back(std::to_string(a.namings_));
             fields.push_back(a.wrong_ < 0 ? std::string() : std::to_string(a.wrong_));

@@ -108,8 +108,8 @@ std::string TruthFile::take(const std::string & key, const JsonValue & value)
         return "gives opponent " + key + " an empty history" + at(value);
     }
     // Given in any order; of two stamps of one cycle the later in the file holds.
-    std::stable_sort(h.begin(), h.end(),
-        [](const auto & a, const auto & b) { return a.first < b.first; });
+    std::stable_sort(
+        h.begin(), h.end(), [](const auto & a, const auto & b) { return a.first < b.first; });
     M_stamped[static_cast<std::size_t>(unum - 1)] = true;
     return std::string();
 }
@@ -119,7 +119,8 @@ bool TruthFile::parse(const std::string & text, const std::string & name, std::s
     clear();
     std::string fault;
     JsonValue root;
-    const std::size_t first = text.find_first_not_of(" \t\r\n", text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0);
+    const std::size_t first
+        = text.find_first_not_of(" \t\r\n", text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0);
     if (first == std::string::npos || text[first] != '{') {
         fault = "is not a JSON object";
     } else if (parseJson(text, &root, &fault)) {
@@ -179,7 +180,8 @@ bool TruthFile::stamped(const int unum) const
 
 bool TruthFile::any() const
 {
-    return std::any_of(M_types.begin(), M_types.end(), [](const History & h) { return !h.empty(); });
+    return std::any_of(
+        M_types.begin(), M_types.end(), [](const History & h) { return !h.empty(); });
 }
 
 std::string TruthFile::checkTypes(const int types, const std::string & name) const
