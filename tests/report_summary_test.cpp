@@ -106,7 +106,8 @@ TEST(ReportSummary, RowsAndCsvFromTheMatchesData)
 
     const std::string & html = out.index_html_;
     EXPECT_EQ(countOccurrences(html, "<tr class=\"match-row\">"), 2u);
-    EXPECT_NE(html.find("<a href=\"a.html\">logs/a.ocl</a>"), std::string::npos);
+    // Shown by their paths below the folder they share.
+    EXPECT_NE(html.find("<a href=\"a.html\">a.ocl</a>"), std::string::npos);
     EXPECT_NE(html.find("=cmd,&quot;x&quot;&lt;b&gt;"), std::string::npos);
     EXPECT_EQ(html.find("<b>"), std::string::npos);
     EXPECT_NE(html.find("logs/d.ocl is empty"), std::string::npos);

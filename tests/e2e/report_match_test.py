@@ -15,6 +15,7 @@ set (its path is then printed; the pages, screenshot.png and print.pdf are there
 
 import gzip
 import html
+import html.parser
 import json
 import os
 import re
@@ -130,6 +131,31 @@ PROBE = """<script>
   document.body.appendChild(pre);
 })();
 </script>"""
+
+
+class TagOrder(html.parser.HTMLParser):
+    """The page's elements, each closed where it was opened; faults where not."""
+
+    VOID = {"meta", "br", "hr", "img", "input", "link", "wbr"}
+
+    def __init__(self, text):
+        super().__init__()
+        self.open, self.faults = [], []
+        self.feed(text)
+        self.close()
+        self.faults += ["<%s> never closed" % t for t in self.open]
+
+    def handle_starttag(self, tag, attrs):
+        if tag not in self.VOID:
+            self.open.append(tag)
+
+    def handle_endtag(self, tag):
+        if tag in self.VOID:
+            return
+        if not self.open or self.open[-1] != tag:
+            self.faults.append("</%s> closes <%s>" % (tag, self.open[-1] if self.open else ""))
+        else:
+            self.open.pop()
 
 
 def play(scenario, out):
@@ -258,6 +284,7 @@ class ReportOfRecordedMatches(unittest.TestCase):
     def seen(self, page, width=1024):
         """What the page shows at that window width, read from the rendered page."""
         text = Path(page).read_text()
+        self.assertEqual(TagOrder(text).faults, [], page)
         probe = Path(page).with_name(Path(page).stem + ".probe.html")
         probe.write_text(text.replace("</body>", PROBE + "</body>"))
         run = self.browser(probe, "--dump-dom", "--window-size=%d,900" % width,

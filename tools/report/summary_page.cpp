@@ -36,6 +36,7 @@ struct AnalysisRow {
 
 struct MatchRow {
     std::string log_;
+    std::string shown_; //!< the log's path below the folder all logs share
     std::string page_;
     long long index_ = 1;
     std::size_t of_ = 1;
@@ -226,9 +227,6 @@ std::string notesOf(const MatchRow & r)
     if (r.parameters_lost_) {
         add("parameters lost");
     }
-    if (r.protocol_source_ == "assumed") {
-        add("protocol not recorded");
-    }
     return notes;
 }
 
@@ -339,7 +337,7 @@ private:
             .raw("</td><td class=\"path\"><a href=\"")
             .text(r.page_)
             .raw("\">")
-            .text(r.log_);
+            .text(r.shown_);
         if (r.of_ > 1) {
             M_w.raw(" (match ")
                 .num(r.index_)
@@ -532,17 +530,48 @@ std::string csvOf(const std::vector<MatchRow> & rows)
 
 } // namespace
 
+namespace {
+
+//! The folder all the logs lie in, with its slash; empty when they share none.
+std::string commonFolder(const std::vector<SummaryLog> & logs)
+{
+    std::string common;
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        const std::string & path = logs[i].log_;
+        const std::string folder = path.substr(0, path.rfind('/') + 1);
+        if (i == 0) {
+            common = folder;
+        }
+        std::size_t n = 0;
+        while (n < common.size() && n < folder.size() && common[n] == folder[n]) {
+            ++n;
+        }
+        common.resize(n);
+        const std::size_t slash = common.rfind('/');
+        common.resize(slash == std::string::npos ? 0 : slash + 1);
+    }
+    return common;
+}
+
+} // namespace
+
 SummaryOutput summaryOf(const std::vector<SummaryLog> & logs)
 {
     SummaryOutput out;
     std::vector<MatchRow> rows;
     std::vector<SummaryLog> shown = logs;
+    // The logs are shown by their paths below the folder they share.
+    const std::string common = commonFolder(logs);
     for (SummaryLog & log : shown) {
         std::string fault;
+        const std::size_t first = rows.size();
         if (log.ok_ && !readRows(log, &rows, &fault)) {
             log.ok_ = false;
             log.err_ = fault;
             out.faults_.push_back(fault);
+        }
+        for (std::size_t i = first; i < rows.size(); ++i) {
+            rows[i].shown_ = rows[i].log_.substr(common.size());
         }
     }
     out.matches_ = static_cast<int>(rows.size());
