@@ -313,8 +313,9 @@ TEST(ReportJson, ReadsValuesAndSaysWhereATextIsWrong)
     std::mt19937 rng(5);
     for (int round = 0; round < 300; ++round) {
         std::string bytes = round % 2 ? "{\"a\": [" : "";
+        static const char ALPHABET[] = "{}[]\":,0123-.eE\\u \x80\xff";
         for (int i = static_cast<int>(rng() % 40); i > 0; --i) {
-            bytes += "{}[]\":,0123-.eE\\u \x80\xff"[rng() % 22];
+            bytes += ALPHABET[rng() % (sizeof(ALPHABET) - 1)];
         }
         parseJson(bytes, &v, &fault); // any bytes: an answer, never a crash
     }

@@ -63,7 +63,7 @@ details summary{cursor:pointer;color:#0b4f8a;--on:#fff}
 footer{margin:30px 0 10px;color:#555;font-size:12px;--on:#fff}
 @media (max-width:1100px){body{padding:8px 10px}}
 @media print{body{max-width:none;padding:0;font-size:12px}svg{max-width:100%;height:auto}
-figure,tr,.timeline,.naming-strip{break-inside:avoid}details>*{display:block}a{color:#000;--on:#fff}}
+figure,tr,.timeline,.naming-strip{break-inside:avoid}a{color:#000;--on:#fff}}
 )";
 
 //! Light colours for the type bars, so that a dark label stays readable on each.
