@@ -2,6 +2,7 @@
 // empty, foreign), the file of true types, and its command line.
 #include <support/scratch_dir.h>
 
+#include <json.h>
 #include <log_text.h>
 #include <report_command.h>
 #include <truth_file.h>
@@ -11,6 +12,7 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -214,6 +216,137 @@ TEST(ReportTruthFile, FaultsAreNamedInOneLine)
     EXPECT_EQ(error, "t.json nests too deep (at byte 70)");
 }
 
+TEST(ReportTruthFile, TypesOverTheMatchStampedWithCycles)
+{
+    TruthFile truth;
+    std::string error;
+    // A byte-order mark, both forms of stamps, given out of order; the flat form beside them.
+    ASSERT_TRUE(truth.parse("\xEF\xBB\xBF"
+                            R"({"opponent_types": {"2": [[3120, 12], [0, 7]],
+                               "3": [{"cycle": 0, "type": 4}, {"type": 9, "cycle": 600}],
+                               "4": 5}})",
+        "t.json", &error))
+        << error;
+    EXPECT_TRUE(truth.stamped(2));
+    EXPECT_FALSE(truth.stamped(4));
+    const std::pair<std::int64_t, int> at2[]
+        = { { 0, 7 }, { 3119, 7 }, { 3120, 12 }, { 9000, 12 } };
+    for (const auto & [cycle, type] : at2) {
+        EXPECT_EQ(truth.typeAt(2, cycle), type) << cycle;
+    }
+    EXPECT_EQ(truth.type(2), 12); // at the end
+    EXPECT_EQ(truth.typeAt(3, 599), 4);
+    EXPECT_EQ(truth.typeAt(3, 600), 9);
+    EXPECT_EQ(truth.typeAt(4, 0), 5); // the flat form holds at every cycle
+    EXPECT_EQ(truth.typeAt(5, 0), TruthFile::UNKNOWN);
+    EXPECT_EQ(truth.checkTypes(18, "t.json"), "");
+    EXPECT_EQ(truth.checkTypes(12, "t.json"),
+        "t.json gives opponent 2 type 12, but the match has types 0 to 11");
+
+    ASSERT_TRUE(truth.parse(R"({"opponent_types": {"2": [[10, 7]]}})", "t.json", &error));
+    EXPECT_EQ(truth.typeAt(2, 9), TruthFile::UNKNOWN); // before the first stamp
+
+    struct Case {
+        const char * text;
+        const char * error;
+    };
+    const Case cases[] = {
+        { R"({"opponent_types": {"2": []}})",
+            "t.json gives opponent 2 an empty history (at byte 25)" },
+        { R"({"opponent_types": {"2": [[0]]}})",
+            "t.json gives opponent 2 a history entry that is not [cycle, type] (whole numbers "
+            "from 0) (at byte 26)" },
+        { R"({"opponent_types": {"2": [[-1, 7]]}})",
+            "t.json gives opponent 2 a history entry that is not [cycle, type] (whole numbers "
+            "from 0) (at byte 26)" },
+        { R"({"opponent_types": {"2": [{"cycle": 0}]}})",
+            "t.json gives opponent 2 a history entry that is not [cycle, type] (whole numbers "
+            "from 0) (at byte 26)" },
+    };
+    for (const Case & c : cases) {
+        EXPECT_FALSE(truth.parse(c.text, "t.json", &error)) << c.text;
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(truth.any());
+    }
+}
+
+TEST(ReportJson, ReadsValuesAndSaysWhereATextIsWrong)
+{
+    JsonValue v;
+    std::string fault;
+    ASSERT_TRUE(parseJson("\xEF\xBB\xBF {\"a\": [1, -2.5e1, true, null, "
+                          "\"x\\\"\\u00e9\\ud83d\\ude00\\n\"], \"a\": 3}",
+        &v, &fault))
+        << fault;
+    ASSERT_TRUE(v.isObject());
+    EXPECT_EQ(v.members().size(), 2u);
+    EXPECT_EQ(v.integerOr("a", 0), 3); // the last of a name
+    const JsonValue & a = v.members()[0].second;
+    ASSERT_EQ(a.items().size(), 5u);
+    EXPECT_TRUE(a.items()[0].isInteger());
+    EXPECT_FALSE(a.items()[1].isInteger());
+    EXPECT_EQ(a.items()[1].number(), -25.0);
+    EXPECT_TRUE(a.items()[2].boolean());
+    EXPECT_TRUE(a.items()[3].isNull());
+    EXPECT_EQ(a.items()[4].string(), "x\"\xC3\xA9\xF0\x9F\x98\x80\n");
+    EXPECT_EQ(a.items()[4].offset(), 34u);
+
+    struct Case {
+        const char * text;
+        const char * fault;
+    };
+    const Case cases[] = {
+        { "", "is not valid JSON (at byte 0)" },
+        { "{\"a\" 1}", "is not valid JSON (at byte 5)" },
+        { "[1, 2", "is not valid JSON (at byte 5)" },
+        { "[01]", "is not valid JSON (at byte 3)" },
+        { "[1.]", "is not valid JSON (at byte 3)" },
+        { "\"tab\there\"", "is not valid JSON (at byte 4)" },
+        { "\"\\q\"", "is not valid JSON (at byte 2)" },
+        { "{} x", "has text after its JSON object (at byte 3)" },
+        { "[[[[1]]]]", "nests too deep (at byte 3)" },
+    };
+    for (const Case & c : cases) {
+        EXPECT_FALSE(parseJson(c.text, &v, &fault, 2)) << c.text;
+        EXPECT_EQ(fault, c.fault) << c.text;
+    }
+    std::mt19937 rng(5);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = round % 2 ? "{\"a\": [" : "";
+        static const char ALPHABET[] = "{}[]\":,0123-.eE\\u \x80\xff";
+        for (int i = static_cast<int>(rng() % 40); i > 0; --i) {
+            bytes += ALPHABET[rng() % (sizeof(ALPHABET) - 1)];
+        }
+        parseJson(bytes, &v, &fault); // any bytes: an answer, never a crash
+    }
+}
+
+TEST(ReportJson, WritesValidJsonOfAnyText)
+{
+    JsonWriter w;
+    w.beginObject()
+        .member("name", std::string("a\"b\\c\x01\xC3\xA9\xFF\xC3(", 11))
+        .member("n", 2.50)
+        .member("i", std::int64_t(-7))
+        .key("list")
+        .beginArray()
+        .value(true)
+        .null()
+        .value(std::numeric_limits<double>::infinity())
+        .beginObject()
+        .endObject()
+        .endArray()
+        .memberOrNull("unknown", false, 3)
+        .endObject();
+    EXPECT_EQ(w.str(),
+        "{\"name\":\"a\\\"b\\\\c\\u0001\xC3\xA9\\ufffd\\ufffd(\",\"n\":2.5,\"i\":-7,"
+        "\"list\":[true,null,null,{}],\"unknown\":null}");
+    JsonValue back;
+    std::string fault;
+    ASSERT_TRUE(parseJson(w.str(), &back, &fault)) << fault;
+    EXPECT_EQ(back.stringOr("name", ""), "a\"b\\c\x01\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD(");
+}
+
 //! The command run in-process: its exit status, what it printed and what it complained of.
 struct CommandRun {
     int status = -1;
@@ -243,7 +376,8 @@ TEST(ReportCommand, BadCommandLinesAndFilesEndInOneLine)
     writeFile(dir.path() + "/foreign.ocl", "hello\n");
     writeFile(dir.path() + "/bad.json", "{}");
     const std::string usage
-        = "; usage: vorsk_report LOG [-o report.html] [--truth FILE] [--team NAME]\n";
+        = "; usage: vorsk_report LOG [-o report.html] [--json FILE] [--truth FILE] [--team NAME] "
+          "[--match K]; vorsk_report --summary -o DIR [--jobs N] LOG_OR_FOLDER...\n";
     struct Case {
         std::vector<std::string> args;
         int status;

@@ -1,7 +1,6 @@
 #include "html_writer.h"
 
-#include <cmath>
-#include <cstdio>
+#include "number_text.h"
 
 namespace vorsk_report {
 
@@ -44,29 +43,9 @@ HtmlWriter & HtmlWriter::text(const std::string_view text)
 
 HtmlWriter & HtmlWriter::num(const double value, const int decimals)
 {
-    if (!std::isfinite(value)) {
+    if (!appendDecimal(value, decimals, &M_out)) {
         M_out += '0';
-        return *this;
     }
-    char buf[64];
-    int n = std::snprintf(buf, sizeof(buf), "%.*f", decimals, value);
-    if (n <= 0 || n >= static_cast<int>(sizeof(buf))) {
-        M_out += '0';
-        return *this;
-    }
-    if (decimals > 0) {
-        while (n > 1 && buf[n - 1] == '0') {
-            --n;
-        }
-        if (buf[n - 1] == '.') {
-            --n;
-        }
-    }
-    if (n == 2 && buf[0] == '-' && buf[1] == '0') {
-        n = 1;
-        buf[0] = '0';
-    }
-    M_out.append(buf, static_cast<std::size_t>(n));
     return *this;
 }
 
@@ -147,7 +126,7 @@ HtmlWriter & HtmlWriter::openSvg(const double w, const double h, const std::stri
         raw(" id=\"").raw(id).raw("\"");
     }
     if (!aria_label.empty()) {
-        raw(" role=\"img\" aria-label=\"").text(aria_label).raw("\"");
+        raw(" role=\"group\" aria-label=\"").text(aria_label).raw("\"");
     }
     return raw(">");
 }

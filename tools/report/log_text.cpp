@@ -18,10 +18,11 @@ namespace vorsk_report {
 
 namespace {
 
-//! What the server sends a coach, by its opening; the first line must be one of them.
-constexpr std::string_view SERVER_MESSAGES[] = { "(init ", "(server_param ", "(player_param ",
-    "(player_type ", "(see_global ", "(hear ", "(think)", "(change_player_type ", "(ok ", "(error ",
-    "(warning ", "(score ", "(clang ", "(include " };
+//! What the server sends a coach, by its opening; the first line must be one of them (or
+//! the coach's own record of its protocol version, which begins newer logs).
+constexpr std::string_view SERVER_MESSAGES[] = { "(offline_log ", "(init ", "(server_param ",
+    "(player_param ", "(player_type ", "(see_global ", "(hear ", "(think)", "(change_player_type ",
+    "(ok ", "(error ", "(warning ", "(score ", "(clang ", "(include " };
 
 constexpr unsigned CHUNK = 1u << 20;
 const char * const SCRATCH_NAME = "inflated.ocl";

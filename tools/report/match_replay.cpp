@@ -31,8 +31,6 @@ namespace vorsk_report {
 
 namespace {
 
-//! The protocol the coach registers with unless told otherwise.
-constexpr int PROTOCOL_VERSION = 14;
 //! The server cuts team names to 15 characters; a longer name is no server's.
 constexpr std::size_t TEAM_NAME_MAX = 64;
 //! The name the replay registers under when the log's own cannot be used.
@@ -55,22 +53,155 @@ bool startsWith(const std::string_view text, const std::string_view prefix)
     return text.substr(0, prefix.size()) == prefix;
 }
 
-//! Drops every line the library reports while it lives: a replay is not the place for them.
+//! A step of the type analysis as it reported it, waiting for the time of its view.
+struct PendingEvent {
+    int unum_ = 0;
+    TypeEvent::Kind kind_ = TypeEvent::NAMED;
+    int type_ = -1;
+};
+
+/*!
+  Drops every line the library reports while it lives (a replay is not the place for them),
+  but notes the type analysis's steps when given somewhere to put them.
+*/
 class Silence : public vorsk::Reporter {
 private:
     vorsk::Reporter * const M_before;
+    std::vector<PendingEvent> * const M_events;
 
 public:
-    Silence()
+    explicit Silence(std::vector<PendingEvent> * events = nullptr)
         : M_before(vorsk::setProcessReporter(this))
+        , M_events(events)
     {
     }
     ~Silence() { vorsk::setProcessReporter(M_before); }
     Silence(const Silence &) = delete;
     Silence & operator=(const Silence &) = delete;
 
-    void report(const vorsk::Report &) override { }
+    void report(const vorsk::Report & r) override
+    {
+        if (M_events && r.severity_ == vorsk::Severity::INFO
+            && std::strcmp(r.unit_, "player_type_analyzer") == 0) {
+            take(r.line_);
+        }
+    }
+
+private:
+    //! "... Coach: determined opponent N type = T", "... no player type for opponent N.
+    //! restart analysis.", "... opponent N moves unlike type T. restart analysis."
+    void take(const std::string_view line)
+    {
+        const std::size_t at = line.find("Coach: ");
+        if (at == std::string_view::npos) {
+            return;
+        }
+        char text[96];
+        const std::string_view said = line.substr(at + 7, sizeof(text) - 1);
+        std::memcpy(text, said.data(), said.size());
+        text[said.size()] = '\0';
+        PendingEvent e;
+        if (std::sscanf(text, "determined opponent %d type = %d", &e.unum_, &e.type_) == 2) {
+            e.kind_ = TypeEvent::NAMED;
+        } else if (std::sscanf(text, "opponent %d moves unlike type %d", &e.unum_, &e.type_) == 2) {
+            e.kind_ = TypeEvent::WITHDRAWN;
+        } else if (std::sscanf(text, "no player type for opponent %d", &e.unum_) == 1) {
+            e.kind_ = TypeEvent::RESTARTED;
+            e.type_ = -1;
+        } else {
+            return;
+        }
+        if (e.unum_ >= 1 && e.unum_ <= TEAM_SIZE) {
+            M_events->push_back(e);
+        }
+    }
 };
+
+//! The whitespace-separated values of a parameter message in the old positional form.
+std::size_t positionalValues(std::string_view line)
+{
+    const std::size_t open = line.find(' ');
+    const std::size_t close = line.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+        return 0;
+    }
+    line = line.substr(open, close - open);
+    std::size_t n = 0;
+    bool in_value = false;
+    for (const char c : line) {
+        const bool space = (c == ' ' || c == '\t');
+        n += (!space && !in_value) ? 1 : 0;
+        in_value = !space;
+    }
+    return n;
+}
+
+//! A fact and where a message tells it: its name, or its place in the positional form.
+struct FactSource {
+    unsigned fact_;
+    const char * name_;
+    std::size_t position_; //!< 1-based; 0 when the positional form has no such value
+};
+
+/*!
+  The facts a parameter message tells a coach of that protocol version: from 8 on the
+  named form, before it the positional one, of which only the values up to where it ends
+  count and which never held some parameters. A message of the other form is not read.
+*/
+unsigned factsIn(
+    const std::string_view line, const std::vector<FactSource> & sources, const double version)
+{
+    const std::size_t word_end = line.find(' ');
+    const std::size_t first = line.find_first_not_of(' ', word_end);
+    const bool named = first != std::string_view::npos && line[first] == '(';
+    if (named != (version >= 8.0)) {
+        return 0;
+    }
+    const std::size_t values = named ? 0 : positionalValues(line);
+    unsigned known = 0;
+    for (const FactSource & f : sources) {
+        const bool told = named
+            ? line.find("(" + std::string(f.name_) + " ") != std::string_view::npos
+            : (f.position_ > 0 && values >= f.position_);
+        known |= told ? f.fact_ : 0u;
+    }
+    return known;
+}
+
+const std::vector<FactSource> & serverFacts()
+{
+    using P = ParamReceipt;
+    static const std::vector<FactSource> SOURCES = { { P::HALF_TIME, "half_time", 70 },
+        { P::NORMAL_HALVES, "nr_normal_halfs", 0 }, { P::SYNCH_MODE, "synch_mode", 0 },
+        { P::SLOW_DOWN, "slow_down_factor", 81 }, { P::FREEFORM_COUNT, "say_coach_cnt_max", 61 },
+        { P::FREEFORM_SIZE, "say_coach_msg_size", 62 },
+        { P::FREEFORM_PERIODS, "freeform_wait_period", 0 }, { P::BALL_DECAY, "ball_decay", 28 } };
+    return SOURCES;
+}
+
+const std::vector<FactSource> & playerFacts()
+{
+    using P = ParamReceipt;
+    static const std::vector<FactSource> SOURCES
+        = { { P::PLAYER_TYPES, "player_types", 1 }, { P::SUBS_MAX, "subs_max", 2 },
+              { P::PT_MAX, "pt_max", 3 }, { P::MULT_DEFAULT, "allow_mult_default_type", 0 } };
+    return SOURCES;
+}
+
+//! The id of a player_type message, "(player_type (id N) ..." or "(player_type N ..."; -1 if none.
+int typeIdOf(const std::string_view line)
+{
+    char text[48];
+    const std::string_view head = line.substr(0, sizeof(text) - 1);
+    std::memcpy(text, head.data(), head.size());
+    text[head.size()] = '\0';
+    int id = -1;
+    if (std::sscanf(text, "(player_type (id %d)", &id) != 1
+        && std::sscanf(text, "(player_type %d", &id) != 1) {
+        return -1;
+    }
+    return id >= 0 && id <= 9999 ? id : -1;
+}
 
 //! A coach that only listens: every say item is decoded, nothing is decided.
 class ListeningCoach : public vorsk::CoachAgent {
@@ -113,13 +244,15 @@ class Recorder {
 private:
     const ListeningCoach & M_coach;
     MatchRecord & M_record;
+    std::vector<PendingEvent> & M_events;
     vorsk::GameTime M_stamina_time { -1, 0 };
     vorsk::GameTime M_recovery_time { -1, 0 };
 
 public:
-    Recorder(const ListeningCoach & coach, MatchRecord & record)
+    Recorder(const ListeningCoach & coach, MatchRecord & record, std::vector<PendingEvent> & events)
         : M_coach(coach)
         , M_record(record)
+        , M_events(events)
     {
     }
 
@@ -134,7 +267,19 @@ public:
             takeSubstitution(line);
         } else if (startsWith(line, "(error ") || startsWith(line, "(warning ")) {
             takeRefusal(line);
+            takeAnswer(line, false);
+        } else if (startsWith(line, "(ok ")) {
+            takeAnswer(line, true);
+        } else if (startsWith(line, "(server_param ")) {
+            M_record.facts_.receipt_.server_param_ = true;
+            M_record.facts_.receipt_.known_ |= factsIn(line, serverFacts(), version());
+        } else if (startsWith(line, "(player_param ")) {
+            M_record.facts_.receipt_.player_param_ = true;
+            M_record.facts_.receipt_.known_ |= factsIn(line, playerFacts(), version());
+        } else if (startsWith(line, "(player_type ")) {
+            takeTypeId(typeIdOf(line));
         }
+        takeEvents();
     }
 
     //! The referee's last call ended the match.
@@ -144,10 +289,12 @@ public:
     {
         takeHeard();
         takeFacts();
+        takeCandidates();
     }
 
 private:
     const vorsk::GlobalWorldModel & world() const { return M_coach.world(); }
+    double version() const { return M_record.protocol_.version_; }
 
     std::int64_t cycle() const { return std::max<std::int64_t>(world().time().cycle(), 0); }
 
@@ -175,6 +322,8 @@ private:
         v.mode_side_ = world().gameMode().side();
         v.ball_x_ = toFloat(world().ball().pos().x);
         v.ball_y_ = toFloat(world().ball().pos().y);
+        v.ball_vx_ = toFloat(world().ball().vel().x);
+        v.ball_vy_ = toFloat(world().ball().vel().y);
         placePlayers(world().teammates(), 0, v);
         placePlayers(world().opponents(), TEAM_SIZE, v);
 
@@ -324,6 +473,42 @@ private:
         M_record.substitutions_.push_back(s);
     }
 
+    //! The analysis's steps reported while the last message was taken in, at its time.
+    void takeEvents()
+    {
+        for (const PendingEvent & p : M_events) {
+            TypeEvent e;
+            e.cycle_ = cycle();
+            e.stopped_ = std::max<std::int64_t>(world().time().stopped(), 0);
+            e.unum_ = p.unum_;
+            e.kind_ = p.kind_;
+            e.type_ = p.type_;
+            // The step came with the view just taken in.
+            e.views_before_ = M_record.views_.empty() ? 0 : M_record.views_.size() - 1;
+            M_record.type_events_.push_back(e);
+        }
+        M_events.clear();
+    }
+
+    void takeAnswer(const std::string_view line, const bool accepted)
+    {
+        Answer a;
+        a.cycle_ = cycle();
+        a.stopped_ = std::max<std::int64_t>(world().time().stopped(), 0);
+        a.accepted_ = accepted;
+        a.reply_ = std::string(line.substr(0, REPLY_MAX));
+        M_record.answers_.push_back(std::move(a));
+    }
+
+    void takeTypeId(const int id)
+    {
+        std::vector<int> & ids = M_record.facts_.receipt_.types_received_;
+        const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+        if (id >= 0 && (at == ids.end() || *at != id)) {
+            ids.insert(at, id);
+        }
+    }
+
     void takeRefusal(const std::string_view line)
     {
         Refusal r;
@@ -368,6 +553,7 @@ private:
         f.freeform_send_period_ = sp.freeformSendPeriod();
         f.freeform_msg_size_ = sp.coachSayMsgSize();
         f.decisions_ = M_coach.decisions();
+        f.ball_decay_ = sp.ballDecay();
         f.real_speed_max_.assign(
             static_cast<std::size_t>(std::clamp(f.player_types_, 0, 1000)), 0.0);
         for (const auto & entry : vorsk::PlayerTypeSet::i().playerTypeMap()) {
@@ -375,6 +561,27 @@ private:
                 && static_cast<std::size_t>(entry.first) < f.real_speed_max_.size()) {
                 f.real_speed_max_[static_cast<std::size_t>(entry.first)]
                     = entry.second.realSpeedMax();
+            }
+        }
+    }
+
+    //! The types each opponent not named at the end could still have.
+    void takeCandidates()
+    {
+        const vorsk::PlayerTypeAnalyzer & analyzer = world().playerTypeAnalyzer();
+        const int types = std::clamp(vorsk::PlayerParam::i().playerTypes(), 0, 1000);
+        for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
+            const vorsk::PlayerTypeAnalyzer::Data * d = analyzer.opponentData(unum);
+            std::vector<int> & left
+                = M_record.final_candidates_[static_cast<std::size_t>(unum - 1)];
+            left.clear();
+            if (!d || d->type_ != vorsk::Hetero_Unknown) {
+                continue;
+            }
+            for (int id = 0; id < types; ++id) {
+                if (!d->isExcluded(static_cast<std::size_t>(id))) {
+                    left.push_back(id);
+                }
             }
         }
     }
@@ -391,10 +598,16 @@ bool writeFile(const std::string & path, const std::string_view text)
 
 } // namespace
 
-std::string ourTeamNameIn(const LogText & log)
+std::string ourTeamNameIn(const LogText & log, const MatchSlice * match)
 {
+    const std::vector<MatchSlice> all = match ? std::vector<MatchSlice>() : matchesIn(log);
+    if (!match && all.empty()) {
+        return std::string();
+    }
+    const MatchSlice & m = match ? *match : all.front();
     vorsk::SideID side = vorsk::NEUTRAL;
-    for (const std::string_view line : log.lines()) {
+    for (std::size_t i = m.first_; i < m.end_; ++i) {
+        const std::string_view line = log.lines()[i];
         if (startsWith(line, "(init l ")) {
             side = vorsk::LEFT;
         } else if (startsWith(line, "(init r ")) {
@@ -402,7 +615,7 @@ std::string ourTeamNameIn(const LogText & log)
         } else if (startsWith(line, "(see_global ")) {
             Silence quiet;
             vorsk::GlobalVisualSensor sensor;
-            sensor.parse(line, PROTOCOL_VERSION, vorsk::GameTime(0, 0));
+            sensor.parse(line, static_cast<int>(m.protocol_.version_), vorsk::GameTime(0, 0));
             const std::string & name
                 = (side == vorsk::LEFT ? sensor.teamNameLeft() : sensor.teamNameRight());
             if (!name.empty()) {
@@ -424,11 +637,20 @@ bool ReplayFile::usableTeamName(const std::string & name)
     });
 }
 
-ReplayFile::ReplayFile(const LogText & log, const std::string & team, std::string * error)
+ReplayFile::ReplayFile(
+    const LogText & log, const std::string & team, std::string * error, const MatchSlice * match)
     : M_team(usableTeamName(team) ? team : NEUTRAL_TEAM)
     , M_team_usable(usableTeamName(team))
-    , M_lines(log.lines().size())
 {
+    const std::vector<MatchSlice> all = match ? std::vector<MatchSlice>() : matchesIn(log);
+    MatchSlice slice;
+    if (match) {
+        slice = *match;
+    } else if (!all.empty()) {
+        slice = all.front();
+    }
+    M_lines = slice.lines();
+    M_protocol = slice.protocol_;
     const char * const tmp = std::getenv("TMPDIR");
     const std::string parent = (tmp && *tmp ? tmp : "/tmp");
     std::string pattern = parent + "/vorsk_report.XXXXXX";
@@ -438,9 +660,10 @@ ReplayFile::ReplayFile(const LogText & log, const std::string & team, std::strin
     }
     M_dir = pattern;
     M_path = M_dir + "/" + M_team + "-coach.ocl";
-    // A plain log is read where it lies; an inflated one needs a copy.
-    M_ok = (!log.plainSource().empty() && ::symlink(log.plainSource().c_str(), M_path.c_str()) == 0)
-        || writeFile(M_path, log.text());
+    // A plain log of one match is read where it lies; an inflated one or a part needs a copy.
+    M_ok = (slice.whole(log) && !log.plainSource().empty()
+               && ::symlink(log.plainSource().c_str(), M_path.c_str()) == 0)
+        || writeFile(M_path, slice.text(log));
     if (!M_ok) {
         *error = "cannot write the replay's copy of the log to " + M_path;
     }
@@ -465,11 +688,15 @@ bool replayLog(
         *error = "the replay has no log to read";
         return false;
     }
-    Silence quiet;
+    record->protocol_ = file.protocol();
+    std::vector<PendingEvent> events;
+    Silence quiet(&events);
     vorsk::BasicClient client;
     const std::unique_ptr<ListeningCoach> coach = std::make_unique<ListeningCoach>();
+    // The replay reads the log with the version the coach registered with, as far as known.
+    const std::string version = versionText(file.protocol().version_);
     std::vector<const char *> argv = { "vorsk_report", "--offline_client_mode", "--log_dir",
-        file.dir().c_str(), "--team_name", file.team().c_str() };
+        file.dir().c_str(), "--team_name", file.team().c_str(), "--version", version.c_str() };
     if (precise) {
         argv.push_back("--precise_type_analysis");
     }
@@ -478,7 +705,7 @@ bool replayLog(
         *error = "the coach agent could not start the replay";
         return false;
     }
-    Recorder recorder(*coach, *record);
+    Recorder recorder(*coach, *record, events);
     // The match ends at time over: what the record holds after it (the rest of the coach's
     // last drain, its last decision) is no part of the match the page shows.
     for (std::size_t i = 0; i < file.lines() && client.isServerAlive() && !recorder.matchOver();

@@ -3,6 +3,7 @@
 #ifndef VORSK_REPORT_MATCH_REPLAY_H
 #define VORSK_REPORT_MATCH_REPLAY_H
 
+#include "log_matches.h"
 #include "match_record.h"
 
 #include <cstddef>
@@ -14,16 +15,17 @@ class LogText;
 
 /*!
   The name our players use in their messages: the name of the coach's side (from the init
-  reply; the right-hand team without one) in the log's first global view. Empty when the
-  log shows no view.
+  reply; the right-hand team without one) in the first global view of the match (by
+  default the log's first). Empty when it shows no view.
 */
-std::string ourTeamNameIn(const LogText & log);
+std::string ourTeamNameIn(const LogText & log, const MatchSlice * match = nullptr);
 
 /*!
-  The log written where the coach agent's replay looks for it, DIR/TEAM-coach.ocl, in a
-  fresh scratch directory that goes with the object. A team name that cannot serve as a
-  file name and an option value is replaced by a neutral one; our players' messages then
-  cannot be told from the opponents'.
+  The log (or one match of it) written where the coach agent's replay looks for it,
+  DIR/TEAM-coach.ocl, in a fresh scratch directory that goes with the object. A team name
+  that cannot serve as a file name and an option value is replaced by a neutral one; our
+  players' messages then cannot be told from the opponents'. The match is replayed with its
+  protocol version (by default that of the log's first match).
 */
 class ReplayFile {
 private:
@@ -32,10 +34,12 @@ private:
     bool M_team_usable = false;
     std::string M_path;
     std::size_t M_lines = 0;
+    ProtocolVersion M_protocol;
     bool M_ok = false;
 
 public:
-    ReplayFile(const LogText & log, const std::string & team, std::string * error);
+    ReplayFile(const LogText & log, const std::string & team, std::string * error,
+        const MatchSlice * match = nullptr);
     ~ReplayFile();
     ReplayFile(const ReplayFile &) = delete;
     ReplayFile & operator=(const ReplayFile &) = delete;
@@ -48,6 +52,7 @@ public:
     bool teamUsable() const { return M_team_usable; }
     //! Lines the replay reads, one per call of its step.
     std::size_t lines() const { return M_lines; }
+    const ProtocolVersion & protocol() const { return M_protocol; }
 
     //! Whether a name is safe as a file name and an option value.
     static bool usableTeamName(const std::string & name);
@@ -56,9 +61,10 @@ public:
 /*!
   Replays the file through a coach agent with the default or the precise type analysis and
   records what the agent knew after every message, up to where the coach stopped (time
-  over) or the log ends. Everything the agent prints is swallowed. Uses the process-wide
-  parameter sets, which the replay fills from the log. False, with *error, when the agent
-  could not start.
+  over) or the log ends. Everything the agent prints is swallowed but the type analysis's
+  steps, which are recorded. Uses the process-wide parameter sets, which the replay fills
+  from the log: a second match replayed in the same process would start from the first
+  one's. False, with *error, when the agent could not start.
 */
 bool replayLog(const ReplayFile & file, bool precise, MatchRecord * record, std::string * error);
 

@@ -23,6 +23,27 @@ bool consecutive(const ViewSample & prev, const ViewSample & cur)
         || (cur.cycle_ == prev.cycle_ && cur.stopped_ - prev.stopped_ == 1);
 }
 
+//! The spot of a player in a view, by index (ours 0..10, theirs 11..21).
+const PlayerSpot & spot(const ViewSample & v, const std::size_t i)
+{
+    return v.players_[i];
+}
+
+} // namespace
+
+const char * modeName(const vorsk::GameMode::Type t)
+{
+    static const char * const NAMES[] = { "before kick-off", "time over", "play on", "kick-off",
+        "kick-in", "free kick", "corner kick", "goal kick", "after goal", "offside", "penalty kick",
+        "half time", "pause", "human judge", "foul (charge)", "foul (push)",
+        "foul (multiple attackers)", "foul (ball out)", "back pass", "free kick fault",
+        "catch fault", "indirect free kick", "penalty setup", "penalty ready", "penalty taken",
+        "penalty miss", "penalty score", "penalty on field", "penalty foul", "goalie catch",
+        "extended half" };
+    const int i = static_cast<int>(t);
+    return (i >= 0 && i < static_cast<int>(std::size(NAMES))) ? NAMES[i] : "unknown mode";
+}
+
 int halfOf(const std::int64_t cycle, const std::int64_t half_cycles)
 {
     if (half_cycles <= 0 || cycle <= 0) {
@@ -31,14 +52,6 @@ int halfOf(const std::int64_t cycle, const std::int64_t half_cycles)
     // The last cycle of a half still belongs to it: the referee ends it there.
     return static_cast<int>(std::min<std::int64_t>((cycle - 1) / half_cycles, 1000));
 }
-
-//! The spot of a player in a view, by index (ours 0..10, theirs 11..21).
-const PlayerSpot & spot(const ViewSample & v, const std::size_t i)
-{
-    return v.players_[i];
-}
-
-} // namespace
 
 bool isAnalysedStep(const ViewSample & prev, const ViewSample & cur)
 {

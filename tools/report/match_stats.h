@@ -17,6 +17,16 @@ inline std::int64_t nextCycle(const std::int64_t c)
     return c < INT64_MAX ? c + 1 : c;
 }
 
+//! A play mode in words: "play on", "kick-in", ...
+const char * modeName(vorsk::GameMode::Type t);
+
+/*!
+  The half a cycle belongs to (0 the first of normal time; extra time follows): a half
+  spans half_cycles cycles, cycle 0 belongs to the first, and 0 or less puts everything in
+  one.
+*/
+int halfOf(std::int64_t cycle, std::int64_t half_cycles);
+
 /*!
   Whether the type analysis took the step from prev to cur as evidence: consecutive
   cycles, one play mode over both, and a mode in which players move by their own means

@@ -1,242 +1,63 @@
 #include "truth_file.h"
 
+#include "json.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 namespace vorsk_report {
 
 namespace {
 
-constexpr int MAX_DEPTH = 64;
-constexpr long MAX_TYPE_ID = 1000;
+constexpr std::int64_t MAX_TYPE_ID = 1000;
+//! Far beyond any match (extra time and penalties included), and within every counter.
+constexpr std::int64_t MAX_CYCLE = std::int64_t(1) << 40;
 
-/*!
-  A reader of one JSON text that keeps only the "opponent_types" object of the top level.
-  Every read checks the end of the text; nesting is bounded.
-*/
-class JsonReader {
-private:
-    const std::string & M_text;
-    std::size_t M_pos = 0;
-    std::string M_fault;
-    std::array<int, TEAM_SIZE> & M_types;
-    bool M_found = false;
+std::string at(const JsonValue & v)
+{
+    return " (at byte " + std::to_string(v.offset()) + ")";
+}
 
-public:
-    JsonReader(const std::string & text, std::array<int, TEAM_SIZE> & types)
-        : M_text(text)
-        , M_types(types)
-    {
+bool isTypeId(const JsonValue & v)
+{
+    return v.isInteger() && v.integer() >= 0 && v.integer() <= MAX_TYPE_ID;
+}
+
+bool isCycle(const JsonValue & v)
+{
+    return v.isInteger() && v.integer() >= 0 && v.integer() <= MAX_CYCLE;
+}
+
+//! One stamped entry, [cycle, type] or {"cycle": C, "type": T}; false when it is neither.
+bool stampOf(const JsonValue & entry, std::pair<std::int64_t, int> * out)
+{
+    const JsonValue * cycle = nullptr;
+    const JsonValue * type = nullptr;
+    if (entry.isArray() && entry.items().size() == 2) {
+        cycle = &entry.items()[0];
+        type = &entry.items()[1];
+    } else if (entry.isObject()) {
+        cycle = entry.find("cycle");
+        type = entry.find("type");
     }
-
-    //! The fault, empty when the text was read whole and held the object.
-    std::string read()
-    {
-        skipSpace();
-        if (peek() != '{') {
-            return "is not a JSON object";
-        }
-        if (!value(0, true) || !M_fault.empty()) {
-            return M_fault.empty() ? fault("is not valid JSON") : M_fault;
-        }
-        skipSpace();
-        if (M_pos != M_text.size()) {
-            return fault("has text after its JSON object");
-        }
-        return M_found ? std::string() : std::string("has no \"opponent_types\" object");
+    if (!cycle || !type || !isCycle(*cycle) || !isTypeId(*type)) {
+        return false;
     }
-
-private:
-    char peek() const { return M_pos < M_text.size() ? M_text[M_pos] : '\0'; }
-
-    std::string fault(const std::string & what)
-    {
-        if (M_fault.empty()) {
-            M_fault = what + " (at byte " + std::to_string(M_pos) + ")";
-        }
-        return M_fault;
-    }
-
-    void skipSpace()
-    {
-        while (M_pos < M_text.size() && std::strchr(" \t\r\n", M_text[M_pos])
-            && M_text[M_pos] != '\0') {
-            ++M_pos;
-        }
-    }
-
-    bool literal(const char * word)
-    {
-        const std::size_t n = std::strlen(word);
-        if (M_text.compare(M_pos, n, word) != 0) {
-            return false;
-        }
-        M_pos += n;
-        return true;
-    }
-
-    //! A string; its text (escapes kept as they are, which keys of interest never have).
-    bool string(std::string * out)
-    {
-        if (peek() != '"') {
-            return false;
-        }
-        const std::size_t start = ++M_pos;
-        while (M_pos < M_text.size() && M_text[M_pos] != '"') {
-            M_pos += (M_text[M_pos] == '\\' ? 2 : 1);
-        }
-        if (M_pos >= M_text.size()) {
-            return false;
-        }
-        *out = M_text.substr(start, M_pos - start);
-        ++M_pos;
-        return true;
-    }
-
-    //! A number; *integer tells whether it was a plain integer in range.
-    bool number(long * out, bool * integer)
-    {
-        const std::size_t start = M_pos;
-        if (peek() == '-') {
-            ++M_pos;
-        }
-        long v = 0;
-        bool digits = false;
-        *integer = true;
-        while (peek() >= '0' && peek() <= '9') {
-            v = std::min<long>(v * 10 + (peek() - '0'), 1L << 40);
-            digits = true;
-            ++M_pos;
-        }
-        while (peek() != '\0' && std::strchr(".eE+-", peek())) {
-            *integer = false;
-            ++M_pos;
-            while (peek() >= '0' && peek() <= '9') {
-                ++M_pos;
-            }
-        }
-        *out = (M_text[start] == '-' ? -v : v);
-        return digits;
-    }
-
-    bool value(const int depth, const bool top)
-    {
-        if (depth > MAX_DEPTH) {
-            fault("nests too deep");
-            return false;
-        }
-        skipSpace();
-        const char c = peek();
-        if (c == '{') {
-            return object(depth, top);
-        }
-        if (c == '[') {
-            return array(depth);
-        }
-        std::string s;
-        long n = 0;
-        bool integer = false;
-        return string(&s) || literal("true") || literal("false") || literal("null")
-            || ((c == '-' || (c >= '0' && c <= '9')) && number(&n, &integer));
-    }
-
-    //! Entries up to `close`, separated by commas, each read by entry().
-    template <typename Entry> bool list(const char close, Entry entry)
-    {
-        ++M_pos;
-        skipSpace();
-        if (peek() == close) {
-            ++M_pos;
-            return true;
-        }
-        for (;;) {
-            skipSpace();
-            if (!entry()) {
-                return false;
-            }
-            skipSpace();
-            if (peek() != ',') {
-                break;
-            }
-            ++M_pos;
-        }
-        if (peek() != close) {
-            return false;
-        }
-        ++M_pos;
-        return true;
-    }
-
-    //! An object's members: each key, its colon, then member(key) reads the value.
-    template <typename Member> bool members(Member member)
-    {
-        return list('}', [&]() {
-            std::string key;
-            if (!string(&key)) {
-                return false;
-            }
-            skipSpace();
-            if (peek() != ':') {
-                return false;
-            }
-            ++M_pos;
-            skipSpace();
-            return member(key);
-        });
-    }
-
-    bool array(const int depth)
-    {
-        return list(']', [&]() { return value(depth + 1, false); });
-    }
-
-    //! An object; at the top level its "opponent_types" member is taken in.
-    bool object(const int depth, const bool top)
-    {
-        return members([&](const std::string & key) {
-            return (top && key == "opponent_types") ? types() : value(depth + 1, false);
-        });
-    }
-
-    //! {"unum": type, ...}
-    bool types()
-    {
-        if (peek() != '{') {
-            fault("has an \"opponent_types\" that is not an object");
-            return false;
-        }
-        M_found = true;
-        return members([this](const std::string & key) { return typeOf(key); });
-    }
-
-    //! One opponent's type, after its key.
-    bool typeOf(const std::string & key)
-    {
-        const bool digits = key.size() >= 1 && key.size() <= 2
-            && std::all_of(key.begin(), key.end(), [](char k) { return k >= '0' && k <= '9'; });
-        const long unum = digits ? std::stol(key) : 0;
-        if (unum < 1 || unum > TEAM_SIZE) {
-            fault("has \"" + key.substr(0, 16)
-                + "\" in \"opponent_types\", not a uniform number 1..11");
-            return false;
-        }
-        long type = 0;
-        bool integer = false;
-        const std::size_t value_start = M_pos;
-        if (!number(&type, &integer) || !integer || type < 0 || type > MAX_TYPE_ID) {
-            M_pos = value_start;
-            fault("gives opponent " + key + " no type id (a whole number from 0)");
-            return false;
-        }
-        M_types[static_cast<std::size_t>(unum - 1)] = static_cast<int>(type);
-        return true;
-    }
-};
+    *out = { cycle->integer(), static_cast<int>(type->integer()) };
+    return true;
+}
 
 } // namespace
+
+void TruthFile::clear()
+{
+    for (History & h : M_types) {
+        h.clear();
+    }
+    M_stamped.fill(false);
+}
 
 bool TruthFile::read(const std::string & path, std::string * error)
 {
@@ -256,26 +77,125 @@ bool TruthFile::read(const std::string & path, std::string * error)
     return parse(text, path, error);
 }
 
+std::string TruthFile::take(const std::string & key, const JsonValue & value)
+{
+    const bool digits = key.size() >= 1 && key.size() <= 2
+        && std::all_of(key.begin(), key.end(), [](char k) { return k >= '0' && k <= '9'; });
+    const int unum = digits ? std::stoi(key) : 0;
+    if (unum < 1 || unum > TEAM_SIZE) {
+        return "has \"" + key.substr(0, 16) + "\" in \"opponent_types\", not a uniform number 1..11"
+            + at(value);
+    }
+    History & h = M_types[static_cast<std::size_t>(unum - 1)];
+    h.clear();
+    if (!value.isArray()) {
+        if (!isTypeId(value)) {
+            return "gives opponent " + key + " no type id (a whole number from 0)" + at(value);
+        }
+        h.emplace_back(0, static_cast<int>(value.integer()));
+        M_stamped[static_cast<std::size_t>(unum - 1)] = false;
+        return std::string();
+    }
+    for (const JsonValue & entry : value.items()) {
+        std::pair<std::int64_t, int> stamp;
+        if (!stampOf(entry, &stamp)) {
+            return "gives opponent " + key
+                + " a history entry that is not [cycle, type] (whole numbers from 0)" + at(entry);
+        }
+        h.push_back(stamp);
+    }
+    if (h.empty()) {
+        return "gives opponent " + key + " an empty history" + at(value);
+    }
+    // Given in any order; of two stamps of one cycle the later in the file holds.
+    std::stable_sort(
+        h.begin(), h.end(), [](const auto & a, const auto & b) { return a.first < b.first; });
+    M_stamped[static_cast<std::size_t>(unum - 1)] = true;
+    return std::string();
+}
+
 bool TruthFile::parse(const std::string & text, const std::string & name, std::string * error)
 {
-    M_types.fill(UNKNOWN);
-    const std::string fault = JsonReader(text, M_types).read();
+    clear();
+    std::string fault;
+    JsonValue root;
+    const std::size_t first
+        = text.find_first_not_of(" \t\r\n", text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0);
+    if (first == std::string::npos || text[first] != '{') {
+        fault = "is not a JSON object";
+    } else if (parseJson(text, &root, &fault)) {
+        const JsonValue * types = root.find("opponent_types");
+        if (!types) {
+            fault = "has no \"opponent_types\" object";
+        } else if (!types->isObject()) {
+            fault = "has an \"opponent_types\" that is not an object" + at(*types);
+        } else {
+            for (const JsonValue::Member & m : types->members()) {
+                fault = take(m.first, m.second);
+                if (!fault.empty()) {
+                    break;
+                }
+            }
+        }
+    }
     if (!fault.empty()) {
-        M_types.fill(UNKNOWN);
+        clear();
         *error = name + " " + fault;
         return false;
     }
     return true;
 }
 
+const TruthFile::History & TruthFile::history(const int unum) const
+{
+    static const History NONE;
+    return (unum >= 1 && unum <= TEAM_SIZE) ? M_types[static_cast<std::size_t>(unum - 1)] : NONE;
+}
+
 int TruthFile::type(const int unum) const
 {
-    return (unum >= 1 && unum <= TEAM_SIZE) ? M_types[static_cast<std::size_t>(unum - 1)] : UNKNOWN;
+    const History & h = history(unum);
+    return h.empty() ? UNKNOWN : h.back().second;
+}
+
+int TruthFile::typeAt(const int unum, const std::int64_t cycle) const
+{
+    if (!stamped(unum)) {
+        return type(unum);
+    }
+    int found = UNKNOWN;
+    for (const auto & [from, t] : history(unum)) {
+        if (from > cycle) {
+            break;
+        }
+        found = t;
+    }
+    return found;
+}
+
+bool TruthFile::stamped(const int unum) const
+{
+    return unum >= 1 && unum <= TEAM_SIZE && M_stamped[static_cast<std::size_t>(unum - 1)];
 }
 
 bool TruthFile::any() const
 {
-    return std::any_of(M_types.begin(), M_types.end(), [](const int t) { return t != UNKNOWN; });
+    return std::any_of(
+        M_types.begin(), M_types.end(), [](const History & h) { return !h.empty(); });
+}
+
+std::string TruthFile::checkTypes(const int types, const std::string & name) const
+{
+    for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
+        for (const auto & stamp : history(unum)) {
+            if (stamp.second >= types) {
+                return name + " gives opponent " + std::to_string(unum) + " type "
+                    + std::to_string(stamp.second) + ", but the match has types 0 to "
+                    + std::to_string(types - 1);
+            }
+        }
+    }
+    return std::string();
 }
 
 } // namespace vorsk_report
