@@ -99,8 +99,11 @@ TEST(CmdLineParserParse, OneMapTakesItsOptionsAndLeavesTheRest)
 {
     const std::vector<ParseCase> cases = {
         { { "--port", "6001", "-h" }, true, {}, {}, "", 6001, true },
-        { { "--help", "off" }, false, { "off" }, { "off" }, "", 6000, true },
-        { { "--help=off" }, false, { "off" }, { "off" }, "", 6000, true },
+        // A bool word right after a switch is its value; any other token is not.
+        { { "--help", "off" }, true, {}, {}, "", 6000, false },
+        { { "--help=off" }, true, {}, {}, "", 6000, false },
+        { { "-h", "on" }, true, {}, {}, "", 6000, true },
+        { { "--help", "file" }, false, { "file" }, { "file" }, "", 6000, true },
         { { "--x=-5", "--port=-5" }, false, { "--x", "-5" }, {}, "", -5, false },
         { { "-p", "-7" }, true, {}, {}, "", -7, false },
         { { "--port" }, false, { "--port" }, {},
@@ -147,6 +150,8 @@ TEST(CmdLineParserParse, BoolValuesAndNegatedSwitches)
     const std::vector<Case> cases = {
         { { "--verbose", "yes" }, true, true, false },
         { { "-v", "on", "-q" }, true, false, false },
+        { { "-q", "off" }, false, true, false },
+        { { "-q", "on" }, false, false, false },
         // Case-sensitive: "--verbose" and "Yes" are both left over.
         { { "--verbose", "Yes" }, false, true, true },
         // An empty value fails without the bool message.

@@ -7,7 +7,6 @@
 #include <vorsk/coach/substitution_planner.h>
 #include <vorsk/common/basic_client.h>
 #include <vorsk/common/say_message_parser.h>
-#include <vorsk/param/cmd_line_parser.h>
 
 #include <csignal>
 #include <cstdio>
@@ -33,16 +32,6 @@ public:
     }
 
 protected:
-    bool initImpl(vorsk::CmdLineParser & cmd_parser) override
-    {
-        const bool ok = vorsk::CoachAgent::initImpl(cmd_parser);
-        if (cmd_parser.failed()) {
-            std::cerr << "minimal_coach: ***WARNING*** unsupported options: ";
-            cmd_parser.print(std::cerr) << std::endl;
-        }
-        return ok;
-    }
-
     // Called once per game time, with the world model up to date.
     void actionImpl() override
     {
@@ -122,13 +111,15 @@ int main(int argc, char ** argv)
 
     vorsk::BasicClient client;
     client.setStopFlag(&stop_signal);
+    // The status says how the run ended: 0 only after a match coached to its end (see
+    // vorsk::ExitStatus), so that a start script can tell a coached match from no coach.
     if (!agent.init(&client, argc, argv)) {
-        return 1;
+        return agent.exitStatus();
     }
     client.run(&agent);
     if (stop_signal) {
         agent.finalize();
         return 1;
     }
-    return 0;
+    return agent.exitStatus();
 }

@@ -455,10 +455,14 @@ class ReportOfRecordedMatches(unittest.TestCase):
             namings = named.get("10", [])
             wrong = sum(1 for c, t in namings if t != truth_at(c))
             renamed = renamed or (len(namings) >= 2 and given_up.get("10", 0) >= 1)
-            # Every naming and every name given up, as the coach's own analysis said them.
-            self.assertIn("named %d %s (%d wrong), given up %d" % (
-                len(namings), "time" if len(namings) == 1 else "times", wrong,
-                given_up.get("10", 0)), cell)
+            # Every naming and every name given up, as the coach's own analysis said them;
+            # an analysis that never named him says so.
+            if namings:
+                self.assertIn("named %d %s (%d wrong), given up %d" % (
+                    len(namings), "time" if len(namings) == 1 else "times", wrong,
+                    given_up.get("10", 0)), cell)
+            else:
+                self.assertTrue(cell.startswith("not named"), cell)
             if namings and cell.startswith("type "):
                 self.assertTrue(cell.startswith("type %d at cycle %d" % namings[-1][::-1]), cell)
                 self.assertIn("✓ right" if namings[-1][1] == truth_at(namings[-1][0])

@@ -57,6 +57,17 @@ CmdLineParser::CmdLineParser(const std::list<std::string> & args)
 {
 }
 
+namespace {
+
+//! The words a bool option takes, as its parser reads them.
+bool isBoolWord(const std::string & token)
+{
+    static const char * const WORDS[] = { "true", "on", "1", "yes", "false", "off", "0", "no" };
+    return std::find(std::begin(WORDS), std::end(WORDS), token) != std::end(WORDS);
+}
+
+} // namespace
+
 bool CmdLineParser::parse(ParamMap & param_map)
 {
     for (const ParamPtr & param : param_map.parameters()) {
@@ -95,8 +106,12 @@ bool CmdLineParser::parse(ParamMap & param_map)
         }
 
         if (param->isSwitch()) {
-            param->analyze("");
-            it = M_args.erase(it);
+            // "--switch off" means off: a bool word right after a switch is its value. Any
+            // other next token is not (a switch's presence alone switches it on).
+            const auto next = std::next(it);
+            const bool valued = next != M_args.end() && isBoolWord(*next);
+            param->analyze(valued ? *next : std::string());
+            it = M_args.erase(it, valued ? std::next(next) : next);
             M_parsed_option_names.push_back(param->longName());
             continue;
         }
