@@ -193,7 +193,7 @@ void SampleCoach::doFirstSubstitute()
                 "sample_coach: teammate %d does not exist. skip first substitution.", unum);
             continue;
         }
-        const int type = M_planner.takeFastest();
+        const int type = M_planner.takeFastestFor(world(), unum);
         if (type != vorsk::Hetero_Unknown) {
             substituteTo(unum, type);
         }
@@ -220,7 +220,7 @@ void SampleCoach::repairFirstSubstitution()
                 fillAvailableCandidates();
                 planned = true;
             }
-            retry = M_planner.takeFastest();
+            retry = M_planner.takeFastestFor(world(), unum);
             if (retry == vorsk::Hetero_Unknown) {
                 continue;
             }
@@ -332,7 +332,7 @@ void SampleCoach::doSubstituteTiredPlayers()
         if (isSubstitutionWaiting(unum)) {
             continue;
         }
-        const int type = M_planner.takeFastest();
+        const int type = M_planner.takeFastestFor(world(), unum);
         if (type == vorsk::Hetero_Unknown) {
             continue;
         }
@@ -380,14 +380,15 @@ int SampleCoach::getFastestType(PlayerTypePtrCont & candidates)
 
 void SampleCoach::substituteTo(const int unum, const int type)
 {
-    if (world().time().cycle() > 0 && world().ourSubstituteCount() >= PlayerParam::i().subsMax()) {
+    // The world model's rule, the one the planner chose by.
+    switch (world().substitutionVerdict(unum, type)) {
+    case vorsk::GlobalWorldModel::ALLOWED:
+        break;
+    case vorsk::GlobalWorldModel::NO_SUBS_LEFT:
         std::cerr << "***Warning*** " << M_config.teamName() << " coach: over the substitution max."
                   << " cannot change the player " << unum << " to type " << type << std::endl;
         return;
-    }
-
-    const std::vector<int> & available = world().availablePlayerTypeId();
-    if (std::find(available.begin(), available.end(), type) == available.end()) {
+    default:
         std::cerr << "***ERROR*** " << M_config.teamName() << " coach: "
                   << " cannot change the player " << unum << " to type " << type << std::endl;
         return;

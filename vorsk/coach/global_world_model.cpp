@@ -609,13 +609,38 @@ bool GlobalWorldModel::playerTypeConfirmed(const SideID side, const int unum) co
     return (side == LEFT ? M_player_type_confirmed_left : M_player_type_confirmed_right)[unum - 1];
 }
 
+GlobalWorldModel::SubstitutionVerdict GlobalWorldModel::substitutionVerdict(
+    const int unum, const int type) const
+{
+    const PlayerParam & PP = PlayerParam::i();
+    if (!isValidUnum(unum)) {
+        return NO_SUCH_PLAYER;
+    }
+    if (type < 0 || PP.playerTypes() <= type) {
+        return NO_SUCH_TYPE;
+    }
+    if (M_time.cycle() > 0 && ourSubstituteCount() >= PP.subsMax()) {
+        return NO_SUBS_LEFT;
+    }
+    if (playerTypeConfirmed(ourSide(), unum) && ourPlayerTypeId(unum) == type) {
+        return ALREADY_HELD;
+    }
+    if (type == Hetero_Default && PP.allowMultDefaultType()) {
+        return ALLOWED;
+    }
+    const std::vector<int> & available = M_available_player_type_id;
+    return std::find(available.begin(), available.end(), type) == available.end() ? TYPE_USED_UP
+                                                                                  : ALLOWED;
+}
+
 bool GlobalWorldModel::canSubstitute(const int unum, const int type) const
 {
     if (M_our_side == NEUTRAL) {
         return true;
     }
 
-    if (!isValidUnum(unum)) {
+    switch (substitutionVerdict(unum, type)) {
+    case NO_SUCH_PLAYER:
         M_reporter.line("global_world_model", Severity::WARNING)
             << ourTeamName() << " coach:"
             << " ***WARNING*** (GlobalWorldModel::canSubstitute)"
@@ -623,10 +648,7 @@ bool GlobalWorldModel::canSubstitute(const int unum, const int type) const
         dlog.addText(
             Logger::WORLD, "global_world_model: (canSubstitute) illegal uniform number %d", unum);
         return false;
-    }
-
-    const PlayerParam & PP = PlayerParam::i();
-    if (type < 0 || type >= PP.playerTypes()) {
+    case NO_SUCH_TYPE:
         M_reporter.line("global_world_model", Severity::WARNING)
             << ourTeamName() << " coach:"
             << " ***WARNING*** (GlobalWorldModel::canSubstitute)"
@@ -634,22 +656,38 @@ bool GlobalWorldModel::canSubstitute(const int unum, const int type) const
         dlog.addText(
             Logger::WORLD, "global_world_model: (canSubstitute) illegal player type id %d", type);
         return false;
-    }
-
-    if (M_time.cycle() > 0 && ourSubstituteCount() >= PP.subsMax()) {
+    case NO_SUBS_LEFT:
         M_reporter.line("global_world_model", Severity::ERROR) << ourTeamName() << " coach:"
                                                                << " over the substitution max.";
         dlog.addText(
             Logger::WORLD, "global_world_model: (canSubstitute) over the substitution max");
         return false;
+    case TYPE_USED_UP:
+        reportTypeUsedUp(type);
+        return false;
+    case ALREADY_HELD:
+        M_reporter.line("global_world_model", Severity::ERROR)
+            << ourTeamName() << " coach:"
+            << " player " << unum << " holds type " << type << " already.";
+        dlog.addText(Logger::WORLD,
+            "global_world_model: (canSubstitute) already held. unum=%d type=%d", unum, type);
+        return false;
+    case ALLOWED:
+        break;
     }
 
-    if (type == Hetero_Default && PP.allowMultDefaultType()) {
+    if (type == Hetero_Default && PlayerParam::i().allowMultDefaultType()) {
         dlog.addText(
             Logger::WORLD, "global_world_model: (canSubstitute) allow multiple default type");
-        return true;
+    } else {
+        dlog.addText(
+            Logger::WORLD, "global_world_model: (canSubstitute) ok. unum=%d type=%d", unum, type);
     }
+    return true;
+}
 
+void GlobalWorldModel::reportTypeUsedUp(const int type) const
+{
     const std::vector<int> & used_count = ourPlayerTypeUsedCount();
     if (static_cast<std::size_t>(type) >= used_count.size()) {
         M_reporter.line("global_world_model", Severity::ERROR)
@@ -658,23 +696,14 @@ bool GlobalWorldModel::canSubstitute(const int unum, const int type) const
             << "type id " << type << " is not below the " << used_count.size() << " counted types";
         dlog.addText(Logger::WORLD,
             "global_world_model: (canSubstitute) used_count range over. type=%d", type);
-        return false;
+        return;
     }
-
     const int count = used_count[static_cast<std::size_t>(type)];
-    if (count >= PP.ptMax()) {
-        M_reporter.line("global_world_model", Severity::ERROR)
-            << ourTeamName() << " coach:"
-            << " over the ptMax. type=" << type << " used_count=" << count;
-        dlog.addText(Logger::WORLD,
-            "global_world_model: (canSubstitute) over the ptMax. type=%d used_count=%d", type,
-            count);
-        return false;
-    }
-
-    dlog.addText(
-        Logger::WORLD, "global_world_model: (canSubstitute) ok. unum=%d type=%d", unum, type);
-    return true;
+    M_reporter.line("global_world_model", Severity::ERROR)
+        << ourTeamName() << " coach:"
+        << " over the ptMax. type=" << type << " used_count=" << count;
+    dlog.addText(Logger::WORLD,
+        "global_world_model: (canSubstitute) over the ptMax. type=%d used_count=%d", type, count);
 }
 
 bool GlobalWorldModel::existKickablePlayer() const
