@@ -750,6 +750,8 @@ TEST_F(GlobalWorldModelTest, WarnsOfMissedCyclesAndAppliesTheViewAnyway)
                  << '\n';
         EXPECT_EQ(c.warns ? afterLocation(err, "global_world_model ") : err,
             c.warns ? expected.str() : "");
+        // The location it names stays as released, wherever the code moves.
+        EXPECT_EQ(err.rfind("global_world_model 188 ", 0), c.warns ? 0u : std::string::npos);
         if (c.now != c.before) {
             EXPECT_EQ(feed.world().ball().pos(), Vector2D(1.0, 2.0));
         }

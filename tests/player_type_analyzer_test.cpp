@@ -918,9 +918,8 @@ TEST_F(PlayerTypeAnalyzerTest, RejectsNumbersOutsideTheTeam)
     PlayerTypeAnalyzer other;
     ProcessReportCapture process;
     other.reset(0);
-    const std::string reset_error = process.text();
-    EXPECT_EQ(reset_error.rfind("player_type_analyzer ", 0), 0u) << reset_error;
-    EXPECT_NE(reset_error.find(" Illegal unum = 0\n"), std::string::npos) << reset_error;
+    // The location it names stays as released, wherever the code moves.
+    EXPECT_EQ(process.text(), "player_type_analyzer 244 Illegal unum = 0\n");
 
     // The record kept for coaches that read it.
     EXPECT_EQ(analyzer.opponentData(0), nullptr);

@@ -35,6 +35,19 @@ ReportLine errorAt(const ReporterSlot & reporter, const int line)
     return report;
 }
 
+/*!
+  The source lines these reports have always named. People and scripts read a report's text:
+  it stays the same when the code around the report moves.
+*/
+enum ReportedLine {
+    LINE_EMPTY_TEAM_NAME = 118,
+    LINE_INVALID_TEAM_SIDE = 126,
+    LINE_MISSED_CYCLES = 188,
+    LINE_ILLEGAL_SIDE = 329,
+    LINE_ILLEGAL_UNUM = 333,
+    LINE_ILLEGAL_TYPE = 337,
+};
+
 } // namespace
 
 GlobalWorldModel::GlobalWorldModel()
@@ -115,7 +128,7 @@ void GlobalWorldModel::setPlayerParam()
 void GlobalWorldModel::setTeamName(const SideID side, const std::string & name)
 {
     if (name.empty()) {
-        errorAt(M_reporter, __LINE__) << " *** ERROR *** Empty team name ";
+        errorAt(M_reporter, LINE_EMPTY_TEAM_NAME) << " *** ERROR *** Empty team name ";
     }
 
     if (side == LEFT) {
@@ -123,7 +136,7 @@ void GlobalWorldModel::setTeamName(const SideID side, const std::string & name)
     } else if (side == RIGHT) {
         M_team_name_right = name;
     } else {
-        errorAt(M_reporter, __LINE__) << " *** ERROR *** Invalid side = " << side;
+        errorAt(M_reporter, LINE_INVALID_TEAM_SIDE) << " *** ERROR *** Invalid side = " << side;
     }
 }
 
@@ -142,17 +155,8 @@ void GlobalWorldModel::updateGameMode(const GameMode & mode, const GameTime & cu
         takeKickOffTypes();
     }
 
-    switch (mode.type()) {
-    case GameMode::BeforeKickOff:
-    case GameMode::TimeOver:
-    case GameMode::AfterGoal_:
-    case GameMode::OffSide_:
-    case GameMode::BackPass_:
-    case GameMode::FreeKickFault_:
-    case GameMode::CatchFault_:
+    if (!GameMode::kind(mode.type()).renews_freeform_) {
         return;
-    default:
-        break;
     }
 
     // At the end of normal time (and of every extra period of the same length) the server
@@ -185,7 +189,7 @@ void GlobalWorldModel::updateAfterSeeGlobal(
         && current.stopped() == 0;
     if (!next_cycle && !next_stopped && !clock_restarted) {
         M_reporter.line("global_world_model", Severity::ERROR)
-            << "global_world_model " << __LINE__
+            << "global_world_model " << LINE_MISSED_CYCLES
             << " missed cycles? last updated time = " << M_see_time << " current = " << current;
     }
 
@@ -326,15 +330,15 @@ void GlobalWorldModel::updateTeammateStamina()
 void GlobalWorldModel::setPlayerType(const SideID side, const int unum, const int type)
 {
     if (!isTeamSide(side)) {
-        errorAt(M_reporter, __LINE__) << " ***ERROR*** Illegal side = " << side;
+        errorAt(M_reporter, LINE_ILLEGAL_SIDE) << " ***ERROR*** Illegal side = " << side;
         return;
     }
     if (!isValidUnum(unum)) {
-        errorAt(M_reporter, __LINE__) << " ***ERROR*** Illegal unum " << unum;
+        errorAt(M_reporter, LINE_ILLEGAL_UNUM) << " ***ERROR*** Illegal unum " << unum;
         return;
     }
     if (type != Hetero_Unknown && (type < 0 || type >= PlayerParam::i().playerTypes())) {
-        errorAt(M_reporter, __LINE__) << " ***ERROR*** Illegal player type id " << type;
+        errorAt(M_reporter, LINE_ILLEGAL_TYPE) << " ***ERROR*** Illegal player type id " << type;
         return;
     }
 

@@ -26,6 +26,15 @@ bool isValidUnum(const int unum)
     return 1 <= unum && unum <= MAX_PLAYER;
 }
 
+/*!
+  The source lines these reports have always named. People and scripts read a report's text:
+  it stays the same when the code around the report moves.
+*/
+enum ReportedLine {
+    LINE_RESET_UNUM = 244,
+    LINE_DECIDE_UNUM = 1074,
+};
+
 // Field geometry of the referee's and the posts' neighbourhood: the server's fixed
 // geometry, not values it may send.
 constexpr double PITCH_HALF_LENGTH = ServerParam::DEFAULT_PITCH_LENGTH * 0.5;
@@ -174,7 +183,7 @@ void PlayerTypeAnalyzer::reset(const int unum)
 {
     if (!isValidUnum(unum)) {
         M_reporter.line("player_type_analyzer", Severity::ERROR)
-            << "player_type_analyzer " << __LINE__ << " Illegal unum = " << unum;
+            << "player_type_analyzer " << LINE_RESET_UNUM << " Illegal unum = " << unum;
         return;
     }
     M_opponent_data[static_cast<std::size_t>(unum - 1)].setUnknownType();
@@ -237,16 +246,7 @@ const PlayerTypeAnalyzer::Data * PlayerTypeAnalyzer::teammateData(const int unum
 
 bool PlayerTypeAnalyzer::isAnalyzableMode(const GameMode::Type type)
 {
-    switch (type) {
-    case GameMode::PlayOn:
-    case GameMode::KickIn_:
-    case GameMode::FreeKick_:
-    case GameMode::CornerKick_:
-    case GameMode::GoalKick_:
-        return true;
-    default:
-        return false;
-    }
+    return GameMode::kind(type).analysable_;
 }
 
 PlayerTypeAnalyzer::Data * PlayerTypeAnalyzer::teammateDataOf(const GlobalPlayerObject & p)
@@ -851,7 +851,8 @@ void PlayerTypeAnalyzer::decide()
         Data * d = opponentDataOf(*p);
         if (!d) {
             M_reporter.line("player_type_analyzer", Severity::ERROR)
-                << "player_type_analyzer " << __LINE__ << " Illegal uniform number " << p->unum();
+                << "player_type_analyzer " << LINE_DECIDE_UNUM << " Illegal uniform number "
+                << p->unum();
             continue;
         }
         if (d->maybe_referee_) {

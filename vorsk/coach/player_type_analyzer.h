@@ -211,7 +211,7 @@ public:
     void setTypeLimitsKnown(const bool known) { M_type_limits_known = known; }
 
     //! Whether the play mode leaves the players free to move by their own means: the only
-    //! modes whose moves the analysis reads.
+    //! modes whose moves the analysis reads (GameMode::Kind::analysable_).
     static bool isAnalyzableMode(GameMode::Type type);
 
     /*!
