@@ -89,27 +89,10 @@ SampleCoach::~SampleCoach() = default;
 
 void SampleCoach::addSayMessageParsers(const std::shared_ptr<vorsk::AudioMemory> & memory)
 {
-    using namespace vorsk;
-    addSayMessageParser(std::make_shared<BallMessageParser>(memory));
-    addSayMessageParser(std::make_shared<PassMessageParser>(memory));
-    addSayMessageParser(std::make_shared<InterceptMessageParser>(memory));
-    addSayMessageParser(std::make_shared<GoalieMessageParser>(memory));
-    addSayMessageParser(std::make_shared<GoalieAndPlayerMessageParser>(memory));
-    addSayMessageParser(std::make_shared<OffsideLineMessageParser>(memory));
-    addSayMessageParser(std::make_shared<DefenseLineMessageParser>(memory));
-    addSayMessageParser(std::make_shared<WaitRequestMessageParser>(memory));
-    addSayMessageParser(std::make_shared<PassRequestMessageParser>(memory));
-    addSayMessageParser(std::make_shared<DribbleMessageParser>(memory));
-    addSayMessageParser(std::make_shared<BallGoalieMessageParser>(memory));
-    addSayMessageParser(std::make_shared<OnePlayerMessageParser>(memory));
-    addSayMessageParser(std::make_shared<TwoPlayerMessageParser>(memory));
-    addSayMessageParser(std::make_shared<ThreePlayerMessageParser>(memory));
-    addSayMessageParser(std::make_shared<SelfMessageParser>(memory));
-    addSayMessageParser(std::make_shared<TeammateMessageParser>(memory));
-    addSayMessageParser(std::make_shared<OpponentMessageParser>(memory));
-    addSayMessageParser(std::make_shared<BallPlayerMessageParser>(memory));
-    addSayMessageParser(std::make_shared<StaminaMessageParser>(memory));
-    addSayMessageParser(std::make_shared<RecoveryMessageParser>(memory));
+    for (const std::shared_ptr<vorsk::SayMessageParser> & parser :
+        vorsk::makeSayMessageParsers(memory)) {
+        addSayMessageParser(parser);
+    }
 }
 
 bool SampleCoach::initImpl(vorsk::CmdLineParser & cmd_parser)
@@ -193,7 +176,7 @@ void SampleCoach::doFirstSubstitute()
                 "sample_coach: teammate %d does not exist. skip first substitution.", unum);
             continue;
         }
-        const int type = M_planner.takeFastest();
+        const int type = M_planner.takeFastestFor(world(), unum);
         if (type != vorsk::Hetero_Unknown) {
             substituteTo(unum, type);
         }
@@ -220,7 +203,7 @@ void SampleCoach::repairFirstSubstitution()
                 fillAvailableCandidates();
                 planned = true;
             }
-            retry = M_planner.takeFastest();
+            retry = M_planner.takeFastestFor(world(), unum);
             if (retry == vorsk::Hetero_Unknown) {
                 continue;
             }
@@ -332,7 +315,7 @@ void SampleCoach::doSubstituteTiredPlayers()
         if (isSubstitutionWaiting(unum)) {
             continue;
         }
-        const int type = M_planner.takeFastest();
+        const int type = M_planner.takeFastestFor(world(), unum);
         if (type == vorsk::Hetero_Unknown) {
             continue;
         }
@@ -380,14 +363,15 @@ int SampleCoach::getFastestType(PlayerTypePtrCont & candidates)
 
 void SampleCoach::substituteTo(const int unum, const int type)
 {
-    if (world().time().cycle() > 0 && world().ourSubstituteCount() >= PlayerParam::i().subsMax()) {
+    // The world model's rule, the one the planner chose by.
+    switch (world().substitutionVerdict(unum, type)) {
+    case vorsk::GlobalWorldModel::ALLOWED:
+        break;
+    case vorsk::GlobalWorldModel::NO_SUBS_LEFT:
         std::cerr << "***Warning*** " << M_config.teamName() << " coach: over the substitution max."
                   << " cannot change the player " << unum << " to type " << type << std::endl;
         return;
-    }
-
-    const std::vector<int> & available = world().availablePlayerTypeId();
-    if (std::find(available.begin(), available.end(), type) == available.end()) {
+    default:
         std::cerr << "***ERROR*** " << M_config.teamName() << " coach: "
                   << " cannot change the player " << unum << " to type " << type << std::endl;
         return;

@@ -75,7 +75,7 @@ protected:
     void doSubstitute();
     void doFirstSubstitute();
     void doSubstituteTiredPlayers();
-    //! Requests one change if the type may still be used and substitutions remain.
+    //! Requests one change if the world model's substitution rule allows it (else reported).
     void substituteTo(int unum, int type);
 
     //! Tells our players the opponents' types when some were newly determined.

@@ -98,8 +98,46 @@ TEST(GameModeTest, EveryRefereeStringMapsToKindSideAndServerMode)
         EXPECT_EQ(mode.time(), GameTime(42, 3));
         EXPECT_EQ(mode.scoreLeft(), 0);
         EXPECT_EQ(mode.scoreRight(), 0);
+        // The same look-up, without a mode to change.
+        EXPECT_EQ(GameMode::kindOfWord(row.text), GameMode::Pair(row.type, row.side));
     }
     EXPECT_EQ(distinct.size(), 62u);
+}
+
+TEST(GameModeTest, OneRowPerKindNamesItAndSaysWhatItIs)
+{
+    std::set<std::string> display_names;
+    for (int t = 0; t <= GameMode::MODE_MAX; ++t) {
+        const GameMode::Kind & k = GameMode::kind(static_cast<GameMode::Type>(t));
+        SCOPED_TRACE(k.display_name_);
+        EXPECT_EQ(k.type_, t);
+        display_names.insert(k.display_name_);
+        // Only the moves of these modes are the players' own: the type analysis reads them.
+        const bool free = t == GameMode::PlayOn || t == GameMode::KickIn_
+            || t == GameMode::FreeKick_ || t == GameMode::CornerKick_ || t == GameMode::GoalKick_;
+        EXPECT_EQ(k.analysable_, free);
+        if (t == GameMode::AfterGoal_ || t == GameMode::MODE_MAX) {
+            continue; // goals are read with their score; MODE_MAX is no word at all
+        }
+        // The word reads back as the kind, with each side for a sided one.
+        if (k.sided_) {
+            EXPECT_EQ(
+                GameMode::kindOfWord(std::string(k.word_) + "_l"), GameMode::Pair(k.type_, LEFT));
+            EXPECT_EQ(
+                GameMode::kindOfWord(std::string(k.word_) + "_r"), GameMode::Pair(k.type_, RIGHT));
+        } else {
+            EXPECT_EQ(GameMode::kindOfWord(k.word_), GameMode::Pair(k.type_, NEUTRAL));
+        }
+    }
+    EXPECT_EQ(display_names.size(), static_cast<std::size_t>(GameMode::MODE_MAX) + 1);
+    EXPECT_STREQ(GameMode::kind(GameMode::KickIn_).display_name_, "kick-in");
+
+    // Values outside the enumeration are no play mode.
+    EXPECT_EQ(GameMode::kind(static_cast<GameMode::Type>(-1)).type_, GameMode::MODE_MAX);
+    EXPECT_EQ(GameMode::kind(static_cast<GameMode::Type>(99)).type_, GameMode::MODE_MAX);
+    for (const char * word : { "goal_l_2", "goal_l", "goal", "kick_in", "", "yellow_card_l_5" }) {
+        EXPECT_EQ(GameMode::kindOfWord(word), GameMode::Pair(GameMode::MODE_MAX, NEUTRAL)) << word;
+    }
 }
 
 TEST(GameModeTest, StartsBeforeKickOffAtMinusOne)

@@ -2,6 +2,7 @@
 // free-form budget, the records kept from the global views, and the queries.
 #include <support/dlog_capture.h>
 #include <support/real_server_params.h>
+#include <support/report_capture.h>
 #include <support/world_feed.h>
 
 #include <vorsk/coach/global_world_model.h>
@@ -21,6 +22,8 @@
 #include <vector>
 
 using namespace vorsk;
+using vorsk_test::CaptureReporter;
+using vorsk_test::ProcessReportCapture;
 using vorsk_test::RealServerParams;
 using vorsk_test::ViewBall;
 using vorsk_test::ViewPlayer;
@@ -60,6 +63,15 @@ std::string afterLocation(const std::string & report, const std::string & unit_a
 class GlobalWorldModelTest : public testing::Test {
 protected:
     RealServerParams M_params;
+    //! What the models a test hands it (heardBy()) report; outlives them.
+    CaptureReporter M_said;
+
+    //! The model, reporting to M_said from now on.
+    GlobalWorldModel & heardBy(GlobalWorldModel & world)
+    {
+        world.setReporter(&M_said);
+        return world;
+    }
 
     void SetUp() override { ASSERT_TRUE(M_params.typeSetHoldsThem()); }
 
@@ -151,9 +163,11 @@ TEST_F(GlobalWorldModelTest, AvailableTypesHoldEachTypeAsOftenAsItMayBeUsed)
 TEST_F(GlobalWorldModelTest, AvailableTypesStayWithinWhatATeamCanUse)
 {
     // Unbounded, these counts asked for 2^31 entries per type.
-    testing::internal::CaptureStderr();
-    setPlayerParam("(player_types 2147483647)(pt_max 2147483647)(allow_mult_default_type 0)");
-    testing::internal::GetCapturedStderr();
+    {
+        ProcessReportCapture lowered; // the parameter set reports the counts it lowers
+        setPlayerParam("(player_types 2147483647)(pt_max 2147483647)(allow_mult_default_type 0)");
+        EXPECT_TRUE(lowered.contains("player_types")) << lowered.text();
+    }
     GlobalWorldModel world;
     world.setPlayerParam();
     const std::vector<int> & available = world.availablePlayerTypeId();
@@ -166,22 +180,24 @@ TEST_F(GlobalWorldModelTest, AvailableTypesStayWithinWhatATeamCanUse)
 TEST_F(GlobalWorldModelTest, TeamNamesMustBeNamedAndSided)
 {
     GlobalWorldModel world;
+    heardBy(world);
     world.init(LEFT, 14);
     world.setTeamName(LEFT, "Us");
     world.setTeamName(RIGHT, "Them");
     EXPECT_EQ(world.ourTeamName(), "Us");
     EXPECT_EQ(world.theirTeamName(), "Them");
+    EXPECT_EQ(M_said.text(), "");
 
-    testing::internal::CaptureStderr();
     world.setTeamName(RIGHT, "");
-    EXPECT_EQ(afterLocation(testing::internal::GetCapturedStderr(), "global_world_model:"),
-        " *** ERROR *** Empty team name \n");
+    EXPECT_EQ(
+        afterLocation(M_said.text(), "global_world_model:"), " *** ERROR *** Empty team name \n");
     EXPECT_EQ(world.teamNameRight(), ""); // stored all the same
 
-    testing::internal::CaptureStderr();
+    M_said.clear();
     world.setTeamName(NEUTRAL, "Nobody");
-    EXPECT_EQ(afterLocation(testing::internal::GetCapturedStderr(), "global_world_model:"),
-        " *** ERROR *** Invalid side = 0\n");
+    EXPECT_EQ(
+        afterLocation(M_said.text(), "global_world_model:"), " *** ERROR *** Invalid side = 0\n");
+    EXPECT_EQ(M_said.reports()[0].severity_, Severity::ERROR);
     EXPECT_EQ(world.teamNameLeft(), "Us");
     EXPECT_EQ(world.teamNameRight(), "");
 }
@@ -330,10 +346,9 @@ TEST_F(GlobalWorldModelTest, SubstitutionsWithBadArgumentsAreReportedAndIgnored)
         SCOPED_TRACE(c.report);
         WorldFeed feed;
         at(feed.world(), GameTime(5, 0));
-        testing::internal::CaptureStderr();
-        feed.world().setPlayerType(c.side, c.unum, c.type);
-        EXPECT_EQ(
-            afterLocation(testing::internal::GetCapturedStderr(), "global_world_model:"), c.report);
+        M_said.clear();
+        heardBy(feed.world()).setPlayerType(c.side, c.unum, c.type);
+        EXPECT_EQ(afterLocation(M_said.text(), "global_world_model:"), c.report);
         EXPECT_EQ(feed.world().ourSubstituteCount(), 0);
         EXPECT_EQ(feed.world().theirSubstituteCount(), 0);
         EXPECT_EQ(feed.world().availablePlayerTypeId().size(), 18u);
@@ -344,10 +359,11 @@ TEST_F(GlobalWorldModelTest, SubstitutionsWithBadArgumentsAreReportedAndIgnored)
 TEST_F(GlobalWorldModelTest, CanSubstituteChecksEveryLimitAndSaysWhy)
 {
     WorldFeed feed;
-    GlobalWorldModel & world = feed.world();
+    GlobalWorldModel & world = heardBy(feed.world());
     world.setPlayerType(LEFT, 3, 5); // before kick-off
 
-    // What goes to the error stream, and what to the debug log after "global_world_model: ".
+    // What is reported (to the error stream by default), and what goes to the debug log after
+    // "global_world_model: ".
     const std::string warning = "Us coach: ***WARNING*** (GlobalWorldModel::canSubstitute) ";
     struct Case {
         int unum;
@@ -368,18 +384,26 @@ TEST_F(GlobalWorldModelTest, CanSubstituteChecksEveryLimitAndSaysWhy)
             "(canSubstitute) illegal player type id -1" },
         { 2, 5, false, "Us coach: over the ptMax. type=5 used_count=1\n",
             "(canSubstitute) over the ptMax. type=5 used_count=1" },
-        // Every player starts with the default type, which may be used once.
-        { 2, 0, false, "Us coach: over the ptMax. type=0 used_count=10\n",
-            "(canSubstitute) over the ptMax. type=0 used_count=10" },
+        { 3, 5, false, "Us coach: player 3 holds type 5 already.\n",
+            "(canSubstitute) already held. unum=3 type=5" },
+        // Before kick-off nobody holds a type yet: the one use of the default type is free
+        // (the server takes it for the goalie when the coach leaves him without a type).
+        { 2, 0, true, "", "(canSubstitute) ok. unum=2 type=0" },
     };
     for (const Case & c : before_limit) {
         SCOPED_TRACE(std::to_string(c.unum) + " to " + std::to_string(c.type));
-        testing::internal::CaptureStderr();
+        M_said.clear();
         const std::string log = vorsk_test::dlogLines(
             Logger::WORLD, [&] { EXPECT_EQ(world.canSubstitute(c.unum, c.type), c.allowed); });
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);
+        EXPECT_EQ(M_said.text(), c.report);
         EXPECT_EQ(log, "77 4 M global_world_model: " + c.log + "\n");
+        // The one rule, quietly.
+        EXPECT_EQ(
+            world.substitutionVerdict(c.unum, c.type) == GlobalWorldModel::ALLOWED, c.allowed);
     }
+    M_said.clear();
+    world.substitutionVerdict(0, 99);
+    EXPECT_EQ(M_said.text(), "") << "the rule says nothing";
 
     // After kick-off, three substitutions use up the limit; before, any number is free.
     at(world, GameTime(0, 3));
@@ -391,11 +415,12 @@ TEST_F(GlobalWorldModelTest, CanSubstituteChecksEveryLimitAndSaysWhy)
     for (int unum = 8; unum <= 10; ++unum) {
         world.setPlayerType(LEFT, unum, unum + 4);
     }
-    testing::internal::CaptureStderr();
+    M_said.clear();
     std::string log
         = vorsk_test::dlogLines(Logger::WORLD, [&] { EXPECT_FALSE(world.canSubstitute(2, 7)); });
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Us coach: over the substitution max.\n");
+    EXPECT_EQ(M_said.text(), "Us coach: over the substitution max.\n");
     EXPECT_EQ(log, "77 4 M global_world_model: (canSubstitute) over the substitution max\n");
+    EXPECT_EQ(world.substitutionVerdict(2, 7), GlobalWorldModel::NO_SUBS_LEFT);
 
     // The default type, when it may be used without limit.
     setPlayerParam("(allow_mult_default_type 1)(subs_max 10)");
@@ -445,18 +470,19 @@ TEST_F(GlobalWorldModelTest, CardsAreKeptPerSideAndNumber)
         { &GlobalWorldModel::setRedCard, RIGHT, -1,
             "Us coach: ***ERROR*** (GlobalWorldModel::setRedCard)  Illegal uniform number-1\n" },
     };
+    heardBy(world);
     for (const Case & c : cases) {
-        testing::internal::CaptureStderr();
+        M_said.clear();
         (world.*c.set)(c.side, c.unum);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);
+        EXPECT_EQ(M_said.text(), c.report);
     }
 
-    testing::internal::CaptureStderr();
+    M_said.clear();
     EXPECT_FALSE(world.isYellowCarded(NEUTRAL, 4));
     EXPECT_FALSE(world.isRedCarded(LEFT, 12));
     EXPECT_EQ(world.playerTypeId(NEUTRAL, 4), Hetero_Unknown);
     EXPECT_EQ(world.playerTypeId(RIGHT, 0), Hetero_Unknown);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(M_said.text(),
         "***ERROR*** (GlobalWorldModel::isYellowCarded) invalid side = 0\n"
         "***ERROR*** (GlobalWorldModel::isRedCarded) invalid unum = 12\n"
         "***ERROR*** (GlobalWorldModel::playerTypeId) invalid side = 0\n"
@@ -530,7 +556,7 @@ TEST_F(GlobalWorldModelTest, FreeformAllowanceIsUsedUpAndRenewedAtTheEndOfNormal
 {
     setServerParam("(say_coach_cnt_max 2)(half_time 300)(nr_normal_halfs 2)");
     WorldFeed feed;
-    GlobalWorldModel & world = feed.world();
+    GlobalWorldModel & world = heardBy(feed.world());
     feed.mode("kick_in_l", GameTime(10, 0));
     EXPECT_TRUE(world.canSendFreeform());
     world.incFreeformSendCount();
@@ -554,9 +580,13 @@ TEST_F(GlobalWorldModelTest, FreeformAllowanceIsUsedUpAndRenewedAtTheEndOfNormal
     };
     for (const Case & c : cases) {
         SCOPED_TRACE(c.mode);
-        testing::internal::CaptureStderr();
+        M_said.clear();
         feed.mode(c.mode, c.time);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.report);
+        EXPECT_EQ(M_said.text(), c.report);
+        // Standard error, as it always was.
+        for (const vorsk_test::CapturedReport & r : M_said.reports()) {
+            EXPECT_EQ(r.stream_, ReportStream::ERR);
+        }
         EXPECT_EQ(world.freeformAllowedCount(), c.allowed_after);
     }
     feed.mode("free_kick_r", GameTime(12001, 0));
@@ -604,9 +634,10 @@ TEST_F(GlobalWorldModelTest, FreeformBudgetHoldsAtTheEndsOfTheRanges)
         SCOPED_TRACE(cycle);
         WorldFeed feed;
         const int allowed = feed.world().freeformAllowedCount();
-        testing::internal::CaptureStderr();
+        M_said.clear();
+        heardBy(feed.world());
         feed.mode("kick_in_l", GameTime(cycle, 0));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(M_said.text(), "");
         EXPECT_EQ(feed.world().freeformAllowedCount(), allowed);
     }
 
@@ -616,11 +647,10 @@ TEST_F(GlobalWorldModelTest, FreeformBudgetHoldsAtTheEndsOfTheRanges)
         setServerParam(
             "(half_time 1)(nr_normal_halfs 1)(say_coach_cnt_max " + std::to_string(count) + ")");
         WorldFeed feed;
-        testing::internal::CaptureStderr();
+        heardBy(feed.world());
         for (const int cycle : { 10, 20, 30 }) {
             feed.mode("kick_off_l", GameTime(cycle, 0));
         }
-        testing::internal::GetCapturedStderr();
         EXPECT_EQ(feed.world().freeformAllowedCount(), count);
         EXPECT_TRUE(feed.world().canSendFreeform());
     }
@@ -671,13 +701,12 @@ TEST_F(GlobalWorldModelTest, KeepsOneRecordPerPlayerWhileItStaysInView)
 TEST_F(GlobalWorldModelTest, AViewOfTheSameTimeIsAppliedOnce)
 {
     WorldFeed feed;
-    GlobalWorldModel & world = feed.world();
+    GlobalWorldModel & world = heardBy(feed.world());
     feed.see(GameTime(5, 0), BALL, { player(LEFT, 2, Vector2D(-10.0, 0.0), "t") });
     at(world, GameTime(4, 0)); // the clock moved by something else meanwhile
-    testing::internal::CaptureStderr();
     feed.see(GameTime(5, 0), ViewBall { Vector2D(3.0, 3.0), Vector2D() },
         { player(LEFT, 2, Vector2D(-20.0, 0.0), "t") });
-    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(M_said.contains(" missed cycles? ")) << M_said.text();
     EXPECT_EQ(world.time(), GameTime(5, 0));
     EXPECT_EQ(world.seeTime(), GameTime(5, 0));
     EXPECT_EQ(world.ball().pos(), Vector2D(0.0, 0.0));
@@ -711,17 +740,18 @@ TEST_F(GlobalWorldModelTest, WarnsOfMissedCyclesAndAppliesTheViewAnyway)
         name << c.before << " then " << c.now;
         SCOPED_TRACE(name.str());
         WorldFeed feed;
-        testing::internal::CaptureStderr();
+        heardBy(feed.world());
         feed.see(c.before, BALL, {});
-        testing::internal::GetCapturedStderr();
-        testing::internal::CaptureStderr();
+        M_said.clear();
         feed.see(c.now, ViewBall { Vector2D(1.0, 2.0), Vector2D() }, {});
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = M_said.text();
         std::ostringstream expected;
         expected << " missed cycles? last updated time = " << c.before << " current = " << c.now
                  << '\n';
         EXPECT_EQ(c.warns ? afterLocation(err, "global_world_model ") : err,
             c.warns ? expected.str() : "");
+        // The location it names stays as released, wherever the code moves.
+        EXPECT_EQ(err.rfind("global_world_model 188 ", 0), c.warns ? 0u : std::string::npos);
         if (c.now != c.before) {
             EXPECT_EQ(feed.world().ball().pos(), Vector2D(1.0, 2.0));
         }

@@ -2,6 +2,7 @@
 // whose players move by the server's movement rules.
 #include <support/match_simulator.h>
 #include <support/real_server_params.h>
+#include <support/report_capture.h>
 
 #include <vorsk/coach/global_visual_sensor.h>
 #include <vorsk/coach/global_world_model.h>
@@ -74,6 +75,8 @@ private:
     MatchSimulator M_sim;
     SimRandom M_referee_rand;
     GlobalVisualSensor M_sensor;
+    //! What the model and its analysis reported; outlives the model.
+    vorsk_test::CaptureReporter M_said;
     GlobalWorldModel M_world;
     GameMode M_mode;
     GameTime M_time;
@@ -83,6 +86,9 @@ private:
     std::vector<Episode> M_episodes; //!< finished ones
 
 public:
+    //! Everything the model and its analysis reported so far.
+    const vorsk_test::CaptureReporter & said() const { return M_said; }
+
     AnalysisMatch(
         const std::vector<PlayerType> & types, const std::uint64_t seed, const MatchSetup & setup)
         : M_setup(setup)
@@ -90,6 +96,7 @@ public:
         , M_referee_rand(seed ^ 0x5eedU)
         , M_time(0, 0)
     {
+        M_world.setReporter(&M_said);
         M_sim.setTeamNames("Us", "Them");
         M_sim.setDecimals(setup.decimals_);
         M_world.init(LEFT, setup.version_);
@@ -269,11 +276,9 @@ private:
             e.moving_
                 += analysable && now.dist(before[static_cast<std::size_t>(e.unum_ - 1)]) >= 0.1;
             const int named = M_world.playerTypeAnalyzer().playerTypeId(e.unum_);
-            const PlayerTypeAnalyzer::Data * d
-                = M_world.playerTypeAnalyzer().opponentData(e.unum_);
             // While the old name stands every other type is ruled out, the new one too.
             const bool truth_out = e.stale_ == Hetero_Unknown && e.truth_ >= 0
-                && (d->isExcluded(static_cast<std::size_t>(e.truth_))
+                && (M_world.playerTypeAnalyzer().isRuledOut(e.unum_, e.truth_)
                     || (named != Hetero_Unknown && named != e.truth_));
             e.given_up_ += (truth_out && !e.truth_out_) ? 1 : 0;
             e.truth_out_ = truth_out;
@@ -405,11 +410,9 @@ protected:
         for (int m = 0; m < matches; ++m) {
             const std::uint64_t seed = first_seed + static_cast<std::uint64_t>(m);
             AnalysisMatch match(M_params.types(), seed, setup);
-            testing::internal::CaptureStdout();
             match.kickOff();
             match.play(cycles);
-            const std::string printed = testing::internal::GetCapturedStdout();
-            tally.add(match, printed, seed);
+            tally.add(match, match.said().text(), seed);
         }
         return tally;
     }
@@ -434,13 +437,13 @@ void report(const char * what, const Tally & tally)
 {
     std::cout << "[ figures  ] " << what << ": " << tally.named_ << " of " << tally.opponents_
               << " substituted opponents named, " << tally.wrong_ << " wrong, " << tally.given_up_
-              << " true types given up, "
-              << tally.undetermined_ << " undetermined, " << tally.restarts_
-              << " restarts; cycles of play on to the name: median " << Tally::median(tally.cycles_)
-              << ", worst " << Tally::worst(tally.cycles_) << "; analysed cycles: median "
-              << Tally::median(tally.analysed_) << ", worst " << Tally::worst(tally.analysed_)
-              << ", of them moving: median " << Tally::median(tally.moving_) << ", worst "
-              << Tally::worst(tally.moving_) << std::endl;
+              << " true types given up, " << tally.undetermined_ << " undetermined, "
+              << tally.restarts_ << " restarts; cycles of play on to the name: median "
+              << Tally::median(tally.cycles_) << ", worst " << Tally::worst(tally.cycles_)
+              << "; analysed cycles: median " << Tally::median(tally.analysed_) << ", worst "
+              << Tally::worst(tally.analysed_) << ", of them moving: median "
+              << Tally::median(tally.moving_) << ", worst " << Tally::worst(tally.moving_)
+              << std::endl;
 }
 
 TEST_F(PlayerTypeAnalyzerMatch, NamesOpponentsOnlyWithTheirTrueTypes)
@@ -493,7 +496,7 @@ TEST_F(PlayerTypeAnalyzerMatch, PreciseModeNamesEveryOpponentWithinThirtyCyclesO
 
         EXPECT_EQ(tally.wrong_, 0) << tally.wrong_list_.str();
         EXPECT_EQ(tally.given_up_, 0) << tally.given_up_list_.str();
-    EXPECT_EQ(tally.given_up_, 0) << tally.given_up_list_.str();
+        EXPECT_EQ(tally.given_up_, 0) << tally.given_up_list_.str();
         EXPECT_EQ(tally.late_, 0) << tally.late_list_.str();
         EXPECT_EQ(tally.restarts_, 0);
         EXPECT_GE(tally.opponents_, 2 * 10);
@@ -517,7 +520,7 @@ TEST_F(PlayerTypeAnalyzerMatch, AnOpponentSubstitutedUntoldLosesHisOldNameAndGet
 
         EXPECT_EQ(tally.wrong_, 0) << tally.wrong_list_.str();
         EXPECT_EQ(tally.given_up_, 0) << tally.given_up_list_.str();
-    EXPECT_EQ(tally.given_up_, 0) << tally.given_up_list_.str();
+        EXPECT_EQ(tally.given_up_, 0) << tally.given_up_list_.str();
         EXPECT_GE(tally.withdrawn_.size(), 4u);
         EXPECT_EQ(tally.kept_stale_, 0);
         EXPECT_LE(Tally::worst(tally.withdrawn_), 30);

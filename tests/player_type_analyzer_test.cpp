@@ -1,6 +1,7 @@
 // What each of the analyzer's checks rules out, when it holds back, and how it decides;
 // with the real server's 18 player types.
 #include <support/real_server_params.h>
+#include <support/report_capture.h>
 #include <support/world_feed.h>
 
 #include <vorsk/coach/player_type_analyzer.h>
@@ -16,6 +17,8 @@
 #include <vector>
 
 using namespace vorsk;
+using vorsk_test::CaptureReporter;
+using vorsk_test::ProcessReportCapture;
 using vorsk_test::RealServerParams;
 using vorsk_test::ViewBall;
 using vorsk_test::ViewPlayer;
@@ -29,6 +32,33 @@ namespace {
 // of m needs a reach of m / 1.1, so 0.67 rules out all but 1 and 11, and 0.70 all but 1.
 // Kickable areas: 4: 1.023, 10: 0.993, 11: 1.040, 12: 1.007, 14: 1.024, 16: 1.018,
 // 17: 1.046; all others above 1.08.
+
+//! A world feed whose model, and so its analysis, reports to a capture.
+struct Feed : WorldFeed {
+    //! What the analysis and the model reported.
+    CaptureReporter said;
+
+    explicit Feed(const int version = 14)
+        : WorldFeed(version)
+    {
+        world().setReporter(&said);
+    }
+    ~Feed() { world().setReporter(nullptr); }
+
+    //! The lines for the standard output: the analysis's namings and restarts.
+    std::string printed() const
+    {
+        std::string out;
+        for (const vorsk_test::CapturedReport & r : said.reports()) {
+            if (r.stream_ == ReportStream::OUT) {
+                out += r.line_ + '\n';
+            }
+        }
+        return out;
+    }
+    Feed(const Feed &) = delete;
+    Feed & operator=(const Feed &) = delete;
+};
 
 const ViewBall FAR_BALL { Vector2D(-30.0, 20.0), Vector2D(0.0, 0.0) };
 
@@ -79,9 +109,8 @@ protected:
     static std::vector<int> excluded(const GlobalWorldModel & world, const int unum)
     {
         std::vector<int> ids;
-        const PlayerTypeAnalyzer::Data * d = world.playerTypeAnalyzer().opponentData(unum);
         for (int id = 0; id < 18; ++id) {
-            if (d->isExcluded(static_cast<std::size_t>(id))) {
+            if (world.playerTypeAnalyzer().isRuledOut(unum, id)) {
                 ids.push_back(id);
             }
         }
@@ -124,19 +153,23 @@ protected:
 
 TEST_F(PlayerTypeAnalyzerTest, AccelerationsBeyondAllButOneTypeNameIt)
 {
-    WorldFeed feed;
+    Feed feed;
     startPlayOn(feed);
 
     // From standing: 0.67 in one cycle is beyond every type's dash but those of 1 and 11.
     moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.67, 0.0));
     EXPECT_EQ(excluded(feed.world(), 5), allBut({ 1, 11 }));
+    EXPECT_EQ(feed.world().playerTypeAnalyzer().possibleTypeCount(5), 2);
     EXPECT_EQ(feed.world().theirPlayerTypeId(5), Hetero_Unknown);
 
     // 0.70 from standing again: only type 1 reaches that.
-    testing::internal::CaptureStdout();
+    feed.said.clear();
     feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.37, 0.0)) });
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-        "[13, 0] Us Coach: determined opponent 5 type = 1\n");
+    EXPECT_EQ(feed.printed(), "[13, 0] Us Coach: determined opponent 5 type = 1\n");
+    ASSERT_EQ(feed.said.reports().size(), 1u);
+    EXPECT_EQ(feed.said.reports()[0].unit_, "player_type_analyzer");
+    EXPECT_EQ(feed.said.reports()[0].stream_, ReportStream::OUT);
+    EXPECT_EQ(feed.world().playerTypeAnalyzer().possibleTypeCount(5), 1);
 
     EXPECT_EQ(feed.world().playerTypeAnalyzer().playerTypeId(5), 1);
     EXPECT_EQ(feed.world().theirPlayerTypeId(5), 1);
@@ -149,7 +182,7 @@ TEST_F(PlayerTypeAnalyzerTest, AccelerationsBeyondAllButOneTypeNameIt)
 
 TEST_F(PlayerTypeAnalyzerTest, NothingIsComparedAcrossACycleGap)
 {
-    WorldFeed feed;
+    Feed feed;
     startPlayOn(feed);
     const Vector2D start(0.0, 0.0);
     feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, start) });
@@ -158,9 +191,8 @@ TEST_F(PlayerTypeAnalyzerTest, NothingIsComparedAcrossACycleGap)
     feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.67, 0.0)) });
     EXPECT_EQ(feed.world().playerTypeAnalyzer().updatedTime(), GameTime(13, 0));
     EXPECT_TRUE(excluded(feed.world(), 5).empty());
-    EXPECT_EQ(feed.world().playerTypeAnalyzer().opponentData(5)->pos_, Vector2D(0.67, 0.0));
 
-    // The state was recorded: the next cycle is compared with it.
+    // The state was recorded: the next cycle is compared with it, a step of 0.67 again.
     feed.see(GameTime(14, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.34, 0.0)) });
     EXPECT_EQ(excluded(feed.world(), 5), allBut({ 1, 11 }));
 }
@@ -185,13 +217,11 @@ TEST_F(PlayerTypeAnalyzerTest, NothingIsComparedAcrossTheEndOfTheCycleRange)
     };
     for (const Case & c : cases) {
         SCOPED_TRACE(std::to_string(c.third.cycle()) + ", " + std::to_string(c.third.stopped()));
-        WorldFeed feed;
+        Feed feed;
         startPlayOn(feed);
-        testing::internal::CaptureStderr();
         feed.see(c.first, FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
         feed.see(c.second, FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
         feed.see(c.third, FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.67, 0.0)) });
-        testing::internal::GetCapturedStderr();
         EXPECT_EQ(feed.world().playerTypeAnalyzer().updatedTime(), c.third);
         EXPECT_EQ(excluded(feed.world(), 5), c.compared ? allBut({ 1, 11 }) : std::vector<int> {});
     }
@@ -218,14 +248,14 @@ TEST_F(PlayerTypeAnalyzerTest, AnalysesOnlyFreeMovementAfterTheFirstCycleOfAMode
     };
     for (const Case & c : cases) {
         SCOPED_TRACE(c.mode);
-        WorldFeed feed;
+        Feed feed;
         startPlayOn(feed, c.mode);
         moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.67, 0.0));
         EXPECT_EQ(excluded(feed.world(), 5), c.analysed ? allBut({ 1, 11 }) : std::vector<int>());
     }
 
     // The first cycle of a new mode (a kick-in ends in play on) is not analysed.
-    WorldFeed feed;
+    Feed feed;
     startPlayOn(feed, "kick_in_r");
     feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
     feed.see(GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
@@ -244,14 +274,13 @@ TEST_F(PlayerTypeAnalyzerTest, DecayOfAPlayerWhoTurnedInsteadOfDashing)
     // With the noise allowance of 10% only types of decay 0.364 to 0.444 explain it.
     const std::vector<int> kept = { 0, 2, 3, 6, 7, 9, 13, 17 };
 
-    WorldFeed feed;
+    Feed feed;
     startPlayOn(feed);
     feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
     feed.see(
         GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.5, 0.0), Vector2D(0.5, 0.0)) });
     feed.see(GameTime(12, 0), FAR_BALL,
         { OUR_GOALIE, them(5, Vector2D(1.0, 0.0), Vector2D(0.2, 0.0), 10.0) });
-    EXPECT_TRUE(feed.world().playerTypeAnalyzer().opponentData(5)->turned_);
     EXPECT_EQ(excluded(feed.world(), 5), allBut(kept));
 }
 
@@ -266,14 +295,14 @@ TEST_F(PlayerTypeAnalyzerTest, APlayerThatHardlyMovedShowsNoDecay)
     const Case cases[] = { { 0.005, false }, { 0.0099, false }, { 0.02, true } };
     for (const Case & c : cases) {
         SCOPED_TRACE(c.move);
-        WorldFeed feed;
+        Feed feed;
         startPlayOn(feed);
         const Vector2D vel(c.move, 0.0);
         feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
         feed.see(GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0), vel) });
-        testing::internal::CaptureStdout();
+        feed.said.clear();
         feed.see(GameTime(12, 0), FAR_BALL, { OUR_GOALIE, them(5, vel, vel, 10.0) });
-        const std::string printed = testing::internal::GetCapturedStdout();
+        const std::string printed = feed.printed();
         EXPECT_EQ(printed,
             c.ruled_out ? "[12, 0] Us Coach: no player type for opponent 5. restart analysis.\n"
                         : "");
@@ -283,12 +312,12 @@ TEST_F(PlayerTypeAnalyzerTest, APlayerThatHardlyMovedShowsNoDecay)
 
 TEST_F(PlayerTypeAnalyzerTest, AnOpponentWithoutCandidatesIsAnalysedAfresh)
 {
-    WorldFeed feed;
+    Feed feed;
     startPlayOn(feed);
-    testing::internal::CaptureStdout();
+    feed.said.clear();
     moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(1.0, 0.0)); // no type dashes 1.0
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-        "[12, 0] Us Coach: no player type for opponent 5. restart analysis.\n");
+    EXPECT_EQ(
+        feed.printed(), "[12, 0] Us Coach: no player type for opponent 5. restart analysis.\n");
     // Afresh, but not from nothing: their goalie, never substituted, holds type 0.
     EXPECT_EQ(excluded(feed.world(), 5), std::vector<int>({ 0 }));
     EXPECT_EQ(feed.world().playerTypeAnalyzer().playerTypeId(5), Hetero_Unknown);
@@ -299,7 +328,7 @@ TEST_F(PlayerTypeAnalyzerTest, AnOpponentWithoutCandidatesIsAnalysedAfresh)
 
 TEST_F(PlayerTypeAnalyzerTest, ANamedTypeAtItsLimitIsRuledOutForTheOthers)
 {
-    WorldFeed feed;
+    Feed feed;
     startPlayOn(feed);
     feed.world().setPlayerType(RIGHT, 6, Hetero_Unknown);
     const ViewPlayer six = them(6, Vector2D(10.0, 10.0));
@@ -308,9 +337,8 @@ TEST_F(PlayerTypeAnalyzerTest, ANamedTypeAtItsLimitIsRuledOutForTheOthers)
         feed.see(GameTime(cycle, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D()), six, seven });
     }
     feed.see(GameTime(12, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.67, 0.0)), six, seven });
-    testing::internal::CaptureStdout();
+    feed.said.clear();
     feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.37, 0.0)), six, seven });
-    testing::internal::GetCapturedStdout();
     ASSERT_EQ(feed.world().theirPlayerTypeId(5), 1);
 
     // pt_max is 1: nobody else of theirs can be of type 1.
@@ -353,15 +381,22 @@ TEST_F(PlayerTypeAnalyzerTest, MovesTheRefereeMayHaveMadeAreNotHeldAgainstThePla
     for (const Case & c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " from x=" + std::to_string(c.from.x)
             + " y=" + std::to_string(c.from.y));
-        WorldFeed feed;
+        Feed feed;
         startPlayOn(feed, c.mode);
         const ViewBall ball { c.ball, Vector2D(0.0, 0.0) };
         moveInCycle12(feed, c.from, c.from + step, Vector2D(0.0, 0.0), ball);
-        const PlayerTypeAnalyzer::Data * d = feed.world().playerTypeAnalyzer().opponentData(5);
-        EXPECT_EQ(d->maybe_referee_, !c.analysed);
         EXPECT_EQ(excluded(feed.world(), 5), c.analysed ? allBut({ 1, 11 }) : std::vector<int>());
-        EXPECT_EQ(d->pos_, c.from + step); // remembered all the same
     }
+
+    // Not held against him, but remembered all the same: with the ball gone far, the next
+    // cycle is compared with where the referee's cycle left him, one more step on.
+    Feed feed;
+    startPlayOn(feed, "free_kick_l");
+    const Vector2D from(10.0, 0.0);
+    moveInCycle12(feed, from, from + step, Vector2D(0.0, 0.0), { Vector2D(), Vector2D() });
+    feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, THEIR_GOALIE, them(5, from + step * 2.0) });
+    EXPECT_EQ(excluded(feed.world(), 5), allBut({ 1, 11 }));
+    EXPECT_EQ(feed.printed(), "");
 }
 
 TEST_F(PlayerTypeAnalyzerTest, MovesOfAPossibleCollisionAreNotHeldAgainstThePlayer)
@@ -382,7 +417,7 @@ TEST_F(PlayerTypeAnalyzerTest, MovesOfAPossibleCollisionAreNotHeldAgainstThePlay
     };
     for (const Case & c : cases) {
         SCOPED_TRACE(c.what);
-        WorldFeed feed;
+        Feed feed;
         startPlayOn(feed);
         const bool ball_near = std::string(c.what) == "near the ball";
         const ViewBall ball { ball_near ? Vector2D(10.61, 0.35) : FAR_BALL.pos_, Vector2D() };
@@ -394,15 +429,14 @@ TEST_F(PlayerTypeAnalyzerTest, MovesOfAPossibleCollisionAreNotHeldAgainstThePlay
         }
         feed.see(
             GameTime(12, 0), ball, { OUR_GOALIE, them(5, Vector2D(10.61, 0.0), c.vel), c.other });
-        EXPECT_TRUE(feed.world().playerTypeAnalyzer().opponentData(5)->maybe_collide_);
+        // Undisturbed, 0.61 from standing would rule out all but the fastest dashers.
         EXPECT_TRUE(excluded(feed.world(), 5).empty());
     }
 
     // Near a goal post (with its 2 m of margin).
-    WorldFeed feed;
+    Feed feed;
     startPlayOn(feed);
     moveInCycle12(feed, Vector2D(50.0, 6.0), Vector2D(50.61, 6.0));
-    EXPECT_TRUE(feed.world().playerTypeAnalyzer().opponentData(5)->maybe_collide_);
     EXPECT_TRUE(excluded(feed.world(), 5).empty());
 }
 
@@ -410,7 +444,7 @@ TEST_F(PlayerTypeAnalyzerTest, TurnsBeyondATypesInertiaRuleItOut)
 {
     // Turning 60 degrees at speed 0.5 needs an inertia moment of at most 4.71: types 0, 2,
     // 3, 4, 6, 7 and 8 are heavier. The player stays on its spot, so the decay tells nothing.
-    WorldFeed feed;
+    Feed feed;
     startPlayOn(feed);
     feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D()) });
     feed.see(GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(), Vector2D(0.5, 0.0)) });
@@ -453,7 +487,7 @@ TEST_F(PlayerTypeAnalyzerTest, AKickIsAttributedOnlyToTheOnePlayerWhoCanHaveMade
     };
     for (const Case & c : cases) {
         SCOPED_TRACE(c.what);
-        WorldFeed feed(c.version);
+        Feed feed(c.version);
         startPlayOn(feed);
         for (int cycle = 10; cycle <= 11; ++cycle) {
             feed.see(GameTime(cycle, 0), still, { OUR_GOALIE, us(9, c.teammate), them(5, kicker) });
@@ -492,7 +526,7 @@ TEST_F(PlayerTypeAnalyzerTest, AKickFlagFarFromTheBallIsNeitherTheKickNorAPause)
         };
         for (const Case & c : cases) {
             SCOPED_TRACE(std::string(c.what) + (precise ? ", precise" : ", default"));
-            WorldFeed feed;
+            Feed feed;
             feed.world().setPreciseTypeAnalysis(precise);
             feed.world().setPlayerType(RIGHT, 6, Hetero_Unknown);
             startPlayOn(feed);
@@ -503,16 +537,13 @@ TEST_F(PlayerTypeAnalyzerTest, AKickFlagFarFromTheBallIsNeitherTheKickNorAPause)
                     near });
             feed.see(GameTime(11, 0), still,
                 { OUR_GOALIE, THEIR_GOALIE, them(5, at, c.running ? run_vel : Vector2D()), near });
-            testing::internal::CaptureStdout();
+            feed.said.clear();
             feed.see(GameTime(12, 0), rolling,
                 { OUR_GOALIE, THEIR_GOALIE,
                     c.running ? them(5, at + dash_move, dash_move * decay, 0.0, "k")
                               : them(5, at, Vector2D(), 0.0, "k"),
                     them(6, Vector2D(-1.05, 0.0), Vector2D(), 0.0, c.flag_6) });
-            const std::string printed = testing::internal::GetCapturedStdout();
-            const PlayerTypeAnalyzer::Data * d5 = feed.world().playerTypeAnalyzer().opponentData(5);
-            EXPECT_FALSE(d5->kicked_);
-            EXPECT_FALSE(d5->maybe_kick_);
+            const std::string printed = feed.printed();
             if (precise && c.running) {
                 // The decay of the move names it.
                 EXPECT_EQ(printed, "[12, 0] Us Coach: determined opponent 5 type = 3\n");
@@ -548,13 +579,13 @@ TEST_F(PlayerTypeAnalyzerTest, PreciselyTheDecayOfOneMoveNamesTheType)
     for (const int type : { 3, 5, 8, 10, 14, 15, 16, 17 }) {
         SCOPED_TRACE(type);
         for (const bool precise : { false, true }) {
-            WorldFeed feed;
+            Feed feed;
             feed.world().setPreciseTypeAnalysis(precise);
             startPlayOn(feed);
             const double decay = M_params.types()[static_cast<std::size_t>(type)].playerDecay();
-            testing::internal::CaptureStdout();
+            feed.said.clear();
             moveInCycle12(feed, from, from + move, move * decay);
-            const std::string printed = testing::internal::GetCapturedStdout();
+            const std::string printed = feed.printed();
             if (precise) {
                 EXPECT_EQ(printed,
                     "[12, 0] Us Coach: determined opponent 5 type = " + std::to_string(type)
@@ -582,12 +613,12 @@ TEST_F(PlayerTypeAnalyzerTest, PreciselyAPushedPlayerRulesOutNothing)
     };
     for (const Case & c : cases) {
         SCOPED_TRACE(c.what);
-        WorldFeed feed;
+        Feed feed;
         feed.world().setPreciseTypeAnalysis(true);
         startPlayOn(feed);
-        testing::internal::CaptureStdout();
+        feed.said.clear();
         moveInCycle12(feed, Vector2D(10.0, 5.0), Vector2D(10.0, 5.0) + c.move, c.vel);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(feed.printed(), "");
         EXPECT_EQ(excluded(feed.world(), 5), std::vector<int>({ 0 }));
     }
 }
@@ -613,7 +644,7 @@ TEST_F(PlayerTypeAnalyzerTest, PreciselyTheDefaultTypeOfTheOthersCountsTowardIts
                 ? "(player_param (allow_mult_default_type 1))"
                 : "(player_param (allow_mult_default_type 0))",
             14.0));
-        WorldFeed feed;
+        Feed feed;
         feed.world().setPreciseTypeAnalysis(c.precise);
         startPlayOn(feed);
         // Standing: no evidence.
@@ -642,7 +673,7 @@ TEST_F(PlayerTypeAnalyzerTest, ABallThatMayHaveBouncedOrBeenTackledNamesNoKicker
     for (const Case & c : cases) {
         for (const bool precise : { false, true }) {
             SCOPED_TRACE(std::string(c.what) + (precise ? ", precise" : ", default"));
-            WorldFeed feed;
+            Feed feed;
             feed.world().setPreciseTypeAnalysis(precise);
             startPlayOn(feed);
             const ViewPlayer other_before = us(9, c.other.pos_);
@@ -687,19 +718,17 @@ TEST_F(PlayerTypeAnalyzerTest, UnusualMovesOfTheTrueTypeKeepIt)
     for (const Case & c : cases) {
         for (const bool precise : { false, true }) {
             SCOPED_TRACE(std::string(c.what) + (precise ? ", precise" : ", default"));
-            WorldFeed feed;
+            Feed feed;
             feed.world().setPreciseTypeAnalysis(precise);
             startPlayOn(feed);
             feed.see(GameTime(10, 0), FAR_BALL,
                 { OUR_GOALIE, them(5, from - Vector2D(1.0, 0.0), Vector2D(), c.body) });
             feed.see(GameTime(11, 0), FAR_BALL,
                 { OUR_GOALIE, them(5, from, Vector2D(0.4, 0.0), c.body) });
-            testing::internal::CaptureStdout();
+            feed.said.clear();
             feed.see(GameTime(12, 0), FAR_BALL, { OUR_GOALIE, them(5, c.to, c.vel, c.body_12) });
-            const std::string printed = testing::internal::GetCapturedStdout();
-            const PlayerTypeAnalyzer::Data * d = feed.world().playerTypeAnalyzer().opponentData(5);
-            EXPECT_EQ(d->turned_, c.body_12 != c.body);
-            EXPECT_FALSE(d->isExcluded(3));
+            const std::string printed = feed.printed();
+            EXPECT_FALSE(feed.world().playerTypeAnalyzer().isRuledOut(5, 3));
             EXPECT_EQ(printed, precise ? "[12, 0] Us Coach: determined opponent 5 type = 3\n" : "");
         }
     }
@@ -709,17 +738,17 @@ TEST_F(PlayerTypeAnalyzerTest, UnusualMovesOfTheTrueTypeKeepIt)
   Opponent 5 standing in cycles 10 and 11, then moving 0.3 along x each cycle from 12 on and
   reporting the given decay of each move: a player who keeps his speed.
 */
-std::string runAtDecay(WorldFeed & feed, const double decay, const int moves)
+std::string runAtDecay(Feed & feed, const double decay, const int moves)
 {
     const Vector2D step(0.3, 0.0);
     feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D()) });
     feed.see(GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D()) });
-    testing::internal::CaptureStdout();
+    feed.said.clear();
     for (int i = 1; i <= moves; ++i) {
         feed.see(GameTime(11 + i, 0), FAR_BALL,
             { OUR_GOALIE, them(5, step * static_cast<double>(i), step * decay) });
     }
-    return testing::internal::GetCapturedStdout();
+    return feed.printed();
 }
 
 //! A decay in the server's range of the real types farthest from every one of them.
@@ -753,20 +782,21 @@ TEST_F(PlayerTypeAnalyzerTest, ATypeWhoseDescriptionWasLostIsNamedOnlyOnEvidence
     // By default: every received type but one ruled out by the dashes; the lost one may be
     // the player's all the same, so nobody is named.
     {
-        WorldFeed feed;
+        Feed feed;
         startPlayOn(feed);
-        testing::internal::CaptureStdout();
+        feed.said.clear();
         moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.70, 0.0));
         feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.40, 0.0)) });
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(feed.printed(), "");
         EXPECT_EQ(excluded(feed.world(), 5), allBut({ received }));
-        EXPECT_FALSE(feed.world().playerTypeAnalyzer().opponentData(5)->isExcluded(lost));
+        EXPECT_FALSE(feed.world().playerTypeAnalyzer().isRuledOut(5, lost));
+        EXPECT_EQ(feed.world().playerTypeAnalyzer().possibleTypeCount(5), 2);
         EXPECT_EQ(feed.world().theirPlayerTypeId(5), Hetero_Unknown);
     }
     // Precisely: three moves that agree on a received type's decay pin it; a lost type
     // falls that close to it once in 10000.
     {
-        WorldFeed feed;
+        Feed feed;
         feed.world().setPreciseTypeAnalysis(true);
         startPlayOn(feed);
         EXPECT_EQ(runAtDecay(feed, received_decay, 3),
@@ -775,15 +805,15 @@ TEST_F(PlayerTypeAnalyzerTest, ATypeWhoseDescriptionWasLostIsNamedOnlyOnEvidence
     // Precisely: moves that agree on a decay no received type has show the lost type. The
     // first three cannot tell it from pushes; from the fourth on they name it.
     {
-        WorldFeed feed;
+        Feed feed;
         feed.world().setPreciseTypeAnalysis(true);
         startPlayOn(feed);
         EXPECT_EQ(runAtDecay(feed, lost_decay, 3), "");
         EXPECT_TRUE(excluded(feed.world(), 5).empty());
-        testing::internal::CaptureStdout();
+        feed.said.clear();
         feed.see(GameTime(15, 0), FAR_BALL,
             { OUR_GOALIE, them(5, Vector2D(1.2, 0.0), Vector2D(0.3 * lost_decay, 0.0)) });
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        EXPECT_EQ(feed.printed(),
             "[15, 0] Us Coach: determined opponent 5 type = " + std::to_string(lost) + "\n");
     }
 }
@@ -796,21 +826,20 @@ TEST_F(PlayerTypeAnalyzerTest, ANameIsGivenUpForAnotherDecayNotForAPush)
     const double other_decay = M_params.types()[2].playerDecay();
     for (const bool precise : { false, true }) {
         SCOPED_TRACE(precise ? "precise" : "default");
-        WorldFeed feed;
+        Feed feed;
         feed.world().setPreciseTypeAnalysis(precise);
         startPlayOn(feed);
         if (precise) {
             runAtDecay(feed, M_params.types()[1].playerDecay(), 3);
         } else {
-            testing::internal::CaptureStdout();
+            feed.said.clear();
             moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.70, 0.0));
             feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.40, 0.0)) });
-            testing::internal::GetCapturedStdout();
         }
         ASSERT_EQ(feed.world().theirPlayerTypeId(5), 1);
 
         // Three leaps of 2.0 from standing: beyond every type.
-        testing::internal::CaptureStdout();
+        feed.said.clear();
         Vector2D pos(0.0, 0.0);
         std::int64_t cycle = 20;
         feed.see(GameTime(cycle++, 0), FAR_BALL, { OUR_GOALIE, them(5, pos) });
@@ -819,17 +848,17 @@ TEST_F(PlayerTypeAnalyzerTest, ANameIsGivenUpForAnotherDecayNotForAPush)
             feed.see(GameTime(cycle++, 0), FAR_BALL, { OUR_GOALIE, them(5, pos) });
             feed.see(GameTime(cycle++, 0), FAR_BALL, { OUR_GOALIE, them(5, pos) });
         }
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(feed.printed(), "");
         EXPECT_EQ(feed.world().theirPlayerTypeId(5), 1);
 
         // Three moves with the decay of type 2.
-        testing::internal::CaptureStdout();
+        feed.said.clear();
         for (int i = 0; i < 3; ++i) {
             pos += Vector2D(0.3, 0.0);
             feed.see(GameTime(cycle++, 0), FAR_BALL,
                 { OUR_GOALIE, them(5, pos, Vector2D(0.3 * other_decay, 0.0)) });
         }
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+        EXPECT_EQ(feed.printed(),
             "[" + std::to_string(cycle - 1)
                 + ", 0] Us Coach: opponent 5 moves unlike type 1. "
                   "restart analysis.\n");
@@ -841,51 +870,61 @@ TEST_F(PlayerTypeAnalyzerTest, FewerTypesAnnouncedUnderANamedOpponentAreSafe)
 {
     // A later player_param message announces fewer types than the one the opponent was
     // named with: his flags shrink under the name, which must not be written past.
-    WorldFeed feed;
+    Feed feed;
     startPlayOn(feed);
-    testing::internal::CaptureStdout();
+    feed.said.clear();
     moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.70, 0.0));
     feed.see(GameTime(13, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(1.40, 0.0)) });
-    testing::internal::GetCapturedStdout();
     ASSERT_EQ(feed.world().theirPlayerTypeId(5), 1);
 
     // Then he moves with the decay of type 0, the only one left.
     ASSERT_TRUE(PlayerParam::instance().parse("(player_param (player_types 1))", 14.0));
-    testing::internal::CaptureStdout();
+    feed.said.clear();
     for (std::int64_t cycle = 14; cycle <= 16; ++cycle) {
         const double x = 1.40 + 0.3 * static_cast<double>(cycle - 13);
         feed.see(GameTime(cycle, 0), FAR_BALL,
             { OUR_GOALIE, them(5, Vector2D(x, 0.0), Vector2D(0.12, 0.0)) });
     }
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-        "[16, 0] Us Coach: opponent 5 moves unlike type 1. restart analysis.\n");
-    EXPECT_EQ(feed.world().playerTypeAnalyzer().opponentData(5)->invalid_flags_.size(), 1u);
+    EXPECT_EQ(
+        feed.printed(), "[16, 0] Us Coach: opponent 5 moves unlike type 1. restart analysis.\n");
+    EXPECT_EQ(feed.world().playerTypeAnalyzer().possibleTypeCount(5), 1);
+    EXPECT_FALSE(feed.world().playerTypeAnalyzer().isRuledOut(5, 1));
 }
 
 TEST_F(PlayerTypeAnalyzerTest, RejectsNumbersOutsideTheTeam)
 {
-    WorldFeed feed;
+    Feed feed;
     const PlayerTypeAnalyzer & analyzer = feed.world().playerTypeAnalyzer();
-    testing::internal::CaptureStderr();
     EXPECT_EQ(analyzer.playerTypeId(0), Hetero_Unknown);
     EXPECT_EQ(analyzer.playerTypeId(12), Hetero_Unknown);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(feed.said.text(),
         "PlayerTypeAnalyzer::playerTypeId() Illegal unum0\n"
         "PlayerTypeAnalyzer::playerTypeId() Illegal unum12\n");
+    EXPECT_EQ(feed.said.reports()[0].severity_, Severity::ERROR);
+    EXPECT_EQ(feed.said.reports()[0].stream_, ReportStream::ERR);
 
-    testing::internal::CaptureStderr();
+    // The quiet queries say nothing.
+    feed.said.clear();
+    EXPECT_FALSE(analyzer.isRuledOut(0, 1));
+    EXPECT_FALSE(analyzer.isRuledOut(12, 1));
+    EXPECT_FALSE(analyzer.isRuledOut(5, -1));
+    EXPECT_EQ(analyzer.possibleTypeCount(0), 0);
+    EXPECT_EQ(analyzer.possibleTypeCount(12), 0);
+    EXPECT_EQ(feed.said.text(), "");
+
     feed.world().setPlayerType(RIGHT, 12, Hetero_Unknown); // refused by the world model
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Illegal unum 12"), std::string::npos);
+    EXPECT_TRUE(feed.said.contains("Illegal unum 12"));
 
     PlayerTypeAnalyzer other;
-    testing::internal::CaptureStderr();
+    ProcessReportCapture process;
     other.reset(0);
-    const std::string reset_error = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(reset_error.rfind("player_type_analyzer ", 0), 0u) << reset_error;
-    EXPECT_NE(reset_error.find(" Illegal unum = 0\n"), std::string::npos) << reset_error;
+    // The location it names stays as released, wherever the code moves.
+    EXPECT_EQ(process.text(), "player_type_analyzer 244 Illegal unum = 0\n");
 
+    // The record kept for coaches that read it.
     EXPECT_EQ(analyzer.opponentData(0), nullptr);
     EXPECT_EQ(analyzer.opponentData(12), nullptr);
+    EXPECT_EQ(analyzer.opponentData(1)->type_, analyzer.playerTypeId(1));
     EXPECT_EQ(analyzer.playerTypeId(1), Hetero_Default);
 }
 

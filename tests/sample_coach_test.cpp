@@ -276,16 +276,15 @@ TEST(SampleCoachFirstSubstitution, VersionsMissingTeammatesMissingTypesAndTheDef
             withGoalie(FIRST_FIELD),
             { prefix + " could not get the player type 20\n",
                 prefix + " could not get the player type ... and 65514 more\n" } },
-        // The default type without limit: it is not in the list of types we may still give,
-        // so whoever it is picked for keeps his type. Within 0.01 of type 3 and as quick to
-        // top speed but cheaper in stamina, it is picked for everyone after 11 and 2, and its
-        // twelve extra entries outlast the field players.
+        // The default type without limit, which the server gives any number of players:
+        // within 0.01 of type 3 and as quick to top speed but cheaper in stamina, it is
+        // picked for everyone after 11 and 2 (its twelve extra entries outlast the field
+        // players), and every one of them gets it, the goalie too.
         { "default type without limit", {},
             { { "(allow_mult_default_type 0)", "(allow_mult_default_type 1)" } }, 0,
-            { change(11, 8), change(2, 4) },
-            { "***ERROR*** " + prefix + " cannot change the player 1 to type 0\n",
-                "***ERROR*** " + prefix + " cannot change the player 3 to type 0\n",
-                "***ERROR*** " + prefix + " cannot change the player 8 to type 0\n" } },
+            withGoalie({ change(11, 8), change(2, 4), change(3, 0), change(10, 0), change(9, 0),
+                change(6, 0), change(4, 0), change(5, 0), change(7, 0), change(8, 0) }),
+            {} },
     };
     for (const auto & c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,6 +301,9 @@ TEST(SampleCoachFirstSubstitution, VersionsMissingTeammatesMissingTypesAndTheDef
         for (const std::string & line : c.err_lines) {
             EXPECT_NE(output.err().find(line), std::string::npos) << line << output.err();
         }
+        // Whatever the planner picks, the rule the coach asks by lets it be given.
+        EXPECT_EQ(output.err().find("cannot change"), std::string::npos) << output.err();
+        EXPECT_EQ(countOccurrences(output.out(), "Lefties coach: change player "), first.size());
     }
 }
 

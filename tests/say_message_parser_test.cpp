@@ -7,6 +7,7 @@
 #include <support/dlog_capture.h>
 #include <support/fixture_lines.h>
 #include <support/param_guard.h>
+#include <support/report_capture.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -392,10 +394,14 @@ protected:
         M_memory = std::make_shared<AudioMemory>();
         const std::shared_ptr<SayMessageParser> parser = row.create(M_memory);
         Outcome out { 0, "", "" };
-        testing::internal::CaptureStderr();
+        vorsk_test::ProcessReportCapture said;
         out.log = vorsk_test::dlogLines(
             Logger::SENSOR, [&] { out.result = parser->parse(SENDER, 0.0, msg.c_str(), NOW); });
-        out.err = testing::internal::GetCapturedStderr();
+        // Faults are errors, for the error stream.
+        for (const vorsk_test::CapturedReport & r : said.reports()) {
+            EXPECT_EQ(r.stream_, ReportStream::ERR) << r.line_;
+        }
+        out.err = said.text();
         return out;
     }
 
@@ -681,7 +687,7 @@ TEST_F(SayMessageParserTest, EdgeValuesDecodeByTheFormulas)
 TEST_F(SayMessageParserTest, AnyBytesAreSurvived)
 {
     std::mt19937 rng(7);
-    testing::internal::CaptureStderr();
+    vorsk_test::ProcessReportCapture faults;
     for (const ItemRow & row : itemRows()) {
         const std::shared_ptr<SayMessageParser> parser = row.create(M_memory);
         for (int round = 0; round < 300; ++round) {
@@ -702,7 +708,28 @@ TEST_F(SayMessageParserTest, AnyBytesAreSurvived)
             EXPECT_TRUE(n == 0 || n == -1 || (n == row.length && n <= size)) << n;
         }
     }
-    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(SayMessageParserTest, TheLibrarysTableHoldsEveryKindOnceAsItsClassSaysIt)
+{
+    std::set<char> headers;
+    for (const SayItemKind & kind : sayItemKinds()) {
+        SCOPED_TRACE(kind.name_);
+        const ItemRow & row = rowOf(kind.header_);
+        EXPECT_EQ(row.header, kind.header_);
+        EXPECT_EQ(kind.length_, row.length);
+        EXPECT_EQ(kind.make_(M_memory)->header(), kind.header_);
+        headers.insert(kind.header_);
+    }
+    EXPECT_EQ(headers.size(), itemRows().size());
+
+    // One parser per row, in the table's order, each writing the memory given.
+    const std::vector<std::shared_ptr<SayMessageParser>> parsers = makeSayMessageParsers(M_memory);
+    ASSERT_EQ(parsers.size(), SAY_ITEM_KIND_COUNT);
+    for (std::size_t i = 0; i < parsers.size(); ++i) {
+        EXPECT_EQ(parsers[i]->header(), sayItemKinds()[i].header_);
+    }
+    EXPECT_EQ(M_memory.use_count(), 1 + static_cast<long>(SAY_ITEM_KIND_COUNT));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // kept exactly as the policy needs it (stable, with the tie tolerance) in n log n, the
 // fastest type, and the quiet check of a change.
 #include <support/real_server_params.h>
+#include <support/report_capture.h>
 #include <support/world_feed.h>
 
 #include <vorsk/coach/global_world_model.h>
@@ -162,12 +163,48 @@ TEST_F(SubstitutionPlannerTest, TheQuietCheckSaysWhy)
         { 3, 7, V::TYPE_USED_UP },
         { 2, 5, V::ALREADY_HELD },
     };
-    testing::internal::CaptureStderr();
+    vorsk_test::CaptureReporter said;
+    world.setReporter(&said);
+    vorsk_test::ProcessReportCapture process;
     for (const auto & c : before_kick_off) {
         EXPECT_EQ(V::check(world, c.unum, c.type), c.verdict) << c.unum << " " << c.type;
     }
     world.updateJustBeforeDecision(vorsk::GameTime(100, 0));
     world.markSubstitutionsExhausted();
     EXPECT_EQ(V::check(world, 3, 6), V::NO_SUBS_LEFT);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the check says nothing";
+    EXPECT_EQ(said.text() + process.text(), "") << "the check says nothing";
+
+    // One rule: the model's reporting check and the planner's quiet one never disagree.
+    for (const auto & c : before_kick_off) {
+        EXPECT_EQ(
+            world.canSubstitute(c.unum, c.type), V::check(world, c.unum, c.type) == V::ALLOWED)
+            << c.unum << " " << c.type;
+    }
+    world.setReporter(nullptr);
+}
+
+TEST_F(SubstitutionPlannerTest, TheFastestForAPlayerPassesOverWhatTheRuleRefusesHim)
+{
+    vorsk_test::WorldFeed feed;
+    vorsk::GlobalWorldModel & world = feed.world();
+    world.setPlayerType(vorsk::LEFT, 2, 8); // before kick-off: 8 is used up, and 2's own
+    SubstitutionPlanner planner;
+    planner.firstCandidates();
+    planner.removeCandidate(vorsk::Hetero_Default); // the goalie's, as the team's coach does
+
+    // 8 would be the first pick (within 0.01 of 4, as quick, cheaper); it is not free for 3,
+    // nor for 2 who holds it: the next fastest. 8 stays among the candidates.
+    EXPECT_EQ(planner.takeFastestFor(world, 3), 4);
+    EXPECT_EQ(planner.takeFastestFor(world, 2), 3);
+    EXPECT_TRUE(planner.removeCandidate(8));
+    EXPECT_FALSE(planner.removeCandidate(4));
+
+    // None may be given once the substitutions are used up: nothing is taken.
+    planner.firstCandidates();
+    const std::size_t all = planner.candidates().size();
+    world.updateJustBeforeDecision(vorsk::GameTime(100, 0));
+    world.markSubstitutionsExhausted();
+    EXPECT_EQ(planner.takeFastestFor(world, 3), vorsk::Hetero_Unknown);
+    EXPECT_EQ(planner.candidates().size(), all);
+    EXPECT_EQ(planner.takeFastest(), 8) << "without the rule, the first pick";
 }

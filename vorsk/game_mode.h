@@ -59,6 +59,61 @@ public:
     //! A kind together with the side it belongs to.
     using Pair = std::pair<Type, SideID>;
 
+    //! Who takes the set play of a kind, by the side the mode names.
+    enum SetPlayTaker {
+        NO_SET_PLAY, //!< the ball is in play, or no team in particular takes it
+        NAMED_SIDE, //!< the team the mode names plays the ball
+        OTHER_SIDE, //!< the mode names the offending team: the other one plays the ball
+    };
+
+    /*!
+      What the library knows of one kind of play mode: one row of the one table of play
+      modes, from which the referee's words are read, the server's numbers and the names are
+      given and every predicate below is answered.
+    */
+    struct Kind {
+        Type type_;
+        /*!
+          The referee's word: the whole word of a kind without a side ("play_on"), the word
+          before "_l" / "_r" for one with a side ("kick_in"). Goals are announced with the
+          score ("goal_l_2"): "goal" is read by that rule, not as a word.
+        */
+        const char * word_;
+        //! Whether the mode always comes with a side (the enumerators with an underscore).
+        bool sided_;
+        //! The kind's name in the debug line (print()).
+        const char * debug_name_;
+        //! Its name for people: reports and pages.
+        const char * display_name_;
+        //! Whether the server's clock stands still in it.
+        bool clock_stopped_;
+        SetPlayTaker set_play_;
+        //! Whether the players move by their own means: the type analysis reads these moves.
+        bool analysable_;
+        //! One of the phases of the penalty shoot-out (not the penalty kick in the match).
+        bool shoot_out_;
+        //! Whether announced at the end of normal time it comes with the new free-form allowance.
+        bool renews_freeform_;
+        //! The server's numbers for the left and the right side (the same for a kind without
+        //! a side); PM_MAX where the server has none.
+        PlayMode left_;
+        PlayMode right_;
+    };
+
+    /*!
+      The row of a kind; MODE_MAX, and any value outside the enumeration, give the row of
+      MODE_MAX ("not a play mode"). The rows live as long as the process.
+    */
+    static const Kind & kind(Type type);
+
+    /*!
+      The kind and side a referee word names, by the table and the other words the referee
+      uses for a kind ("drop_ball" is play on, "foul_l" the right side's free kick); (MODE_MAX,
+      NEUTRAL) for anything else, goal announcements included. The word is read during the
+      call only.
+    */
+    static Pair kindOfWord(std::string_view word);
+
 private:
     GameTime M_time;
     Type M_type;

@@ -15,29 +15,7 @@ namespace vorsk_test {
 inline std::vector<std::shared_ptr<vorsk::SayMessageParser>> allSayParsers(
     const std::shared_ptr<vorsk::AudioMemory> & m)
 {
-    using namespace vorsk;
-    return {
-        std::make_shared<BallMessageParser>(m),
-        std::make_shared<PassMessageParser>(m),
-        std::make_shared<InterceptMessageParser>(m),
-        std::make_shared<GoalieMessageParser>(m),
-        std::make_shared<GoalieAndPlayerMessageParser>(m),
-        std::make_shared<OffsideLineMessageParser>(m),
-        std::make_shared<DefenseLineMessageParser>(m),
-        std::make_shared<WaitRequestMessageParser>(m),
-        std::make_shared<PassRequestMessageParser>(m),
-        std::make_shared<DribbleMessageParser>(m),
-        std::make_shared<BallGoalieMessageParser>(m),
-        std::make_shared<OnePlayerMessageParser>(m),
-        std::make_shared<TwoPlayerMessageParser>(m),
-        std::make_shared<ThreePlayerMessageParser>(m),
-        std::make_shared<SelfMessageParser>(m),
-        std::make_shared<TeammateMessageParser>(m),
-        std::make_shared<OpponentMessageParser>(m),
-        std::make_shared<BallPlayerMessageParser>(m),
-        std::make_shared<StaminaMessageParser>(m),
-        std::make_shared<RecoveryMessageParser>(m),
-    };
+    return vorsk::makeSayMessageParsers(m);
 }
 
 //! The audio sensor of the "Lefties" coach with every item parser on one audio memory.

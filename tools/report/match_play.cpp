@@ -118,9 +118,6 @@ void countCall(const RefereeCall & c, std::array<SideCalls, 2> & calls)
         return;
     }
     SideCalls & s = calls[sideIndex(c.side_)];
-    const std::string & w = c.word_;
-    const std::string side = w.substr(w.size() - 1);
-    const auto is = [&w, &side](const char * word) { return w == std::string(word) + side; };
     switch (c.kind_) {
     case RefereeCall::GOAL:
         ++s.goals_;
@@ -137,11 +134,27 @@ void countCall(const RefereeCall & c, std::array<SideCalls, 2> & calls)
     case RefereeCall::PLAY_MODE:
         break;
     }
-    s.kick_ins_ += is("kick_in_") ? 1 : 0;
-    s.free_kicks_ += (is("free_kick_") || is("indirect_free_kick_")) ? 1 : 0;
-    s.corner_kicks_ += is("corner_kick_") ? 1 : 0;
-    s.goal_kicks_ += is("goal_kick_") ? 1 : 0;
-    s.offsides_ += is("offside_") ? 1 : 0;
+    using Mode = vorsk::GameMode;
+    switch (Mode::kindOfWord(c.word_).first) {
+    case Mode::KickIn_:
+        ++s.kick_ins_;
+        break;
+    case Mode::FreeKick_:
+    case Mode::IndFreeKick_:
+        ++s.free_kicks_;
+        break;
+    case Mode::CornerKick_:
+        ++s.corner_kicks_;
+        break;
+    case Mode::GoalKick_:
+        ++s.goal_kicks_;
+        break;
+    case Mode::OffSide_:
+        ++s.offsides_;
+        break;
+    default:
+        break;
+    }
 }
 
 int thirdOf(const double x)

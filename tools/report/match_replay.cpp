@@ -328,19 +328,10 @@ private:
         placePlayers(world().opponents(), TEAM_SIZE, v);
 
         const vorsk::PlayerTypeAnalyzer & analyzer = world().playerTypeAnalyzer();
-        const int types = vorsk::PlayerParam::i().playerTypes();
         for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
             v.our_types_[unum - 1] = small(world().ourPlayerTypeId(unum));
             v.their_types_[unum - 1] = small(world().theirPlayerTypeId(unum));
-            const vorsk::PlayerTypeAnalyzer::Data * d = analyzer.opponentData(unum);
-            int left = 1;
-            if (d && d->type_ == vorsk::Hetero_Unknown) {
-                left = 0;
-                for (int id = 0; id < types; ++id) {
-                    left += d->isExcluded(static_cast<std::size_t>(id)) ? 0 : 1;
-                }
-            }
-            v.candidates_[unum - 1] = small(left);
+            v.candidates_[unum - 1] = small(analyzer.possibleTypeCount(unum));
         }
     }
 
@@ -571,15 +562,14 @@ private:
         const vorsk::PlayerTypeAnalyzer & analyzer = world().playerTypeAnalyzer();
         const int types = std::clamp(vorsk::PlayerParam::i().playerTypes(), 0, 1000);
         for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
-            const vorsk::PlayerTypeAnalyzer::Data * d = analyzer.opponentData(unum);
             std::vector<int> & left
                 = M_record.final_candidates_[static_cast<std::size_t>(unum - 1)];
             left.clear();
-            if (!d || d->type_ != vorsk::Hetero_Unknown) {
+            if (analyzer.playerTypeId(unum) != vorsk::Hetero_Unknown) {
                 continue;
             }
             for (int id = 0; id < types; ++id) {
-                if (!d->isExcluded(static_cast<std::size_t>(id))) {
+                if (!analyzer.isRuledOut(unum, id)) {
                     left.push_back(id);
                 }
             }

@@ -33,15 +33,7 @@ const PlayerSpot & spot(const ViewSample & v, const std::size_t i)
 
 const char * modeName(const vorsk::GameMode::Type t)
 {
-    static const char * const NAMES[] = { "before kick-off", "time over", "play on", "kick-off",
-        "kick-in", "free kick", "corner kick", "goal kick", "after goal", "offside", "penalty kick",
-        "half time", "pause", "human judge", "foul (charge)", "foul (push)",
-        "foul (multiple attackers)", "foul (ball out)", "back pass", "free kick fault",
-        "catch fault", "indirect free kick", "penalty setup", "penalty ready", "penalty taken",
-        "penalty miss", "penalty score", "penalty on field", "penalty foul", "goalie catch",
-        "extended half" };
-    const int i = static_cast<int>(t);
-    return (i >= 0 && i < static_cast<int>(std::size(NAMES))) ? NAMES[i] : "unknown mode";
+    return vorsk::GameMode::kind(t).display_name_;
 }
 
 int halfOf(const std::int64_t cycle, const std::int64_t half_cycles)

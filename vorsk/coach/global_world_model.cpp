@@ -35,6 +35,19 @@ ReportLine errorAt(const ReporterSlot & reporter, const int line)
     return report;
 }
 
+/*!
+  The source lines these reports have always named. People and scripts read a report's text:
+  it stays the same when the code around the report moves.
+*/
+enum ReportedLine {
+    LINE_EMPTY_TEAM_NAME = 118,
+    LINE_INVALID_TEAM_SIDE = 126,
+    LINE_MISSED_CYCLES = 188,
+    LINE_ILLEGAL_SIDE = 329,
+    LINE_ILLEGAL_UNUM = 333,
+    LINE_ILLEGAL_TYPE = 337,
+};
+
 } // namespace
 
 GlobalWorldModel::GlobalWorldModel()
@@ -115,7 +128,7 @@ void GlobalWorldModel::setPlayerParam()
 void GlobalWorldModel::setTeamName(const SideID side, const std::string & name)
 {
     if (name.empty()) {
-        errorAt(M_reporter, __LINE__) << " *** ERROR *** Empty team name ";
+        errorAt(M_reporter, LINE_EMPTY_TEAM_NAME) << " *** ERROR *** Empty team name ";
     }
 
     if (side == LEFT) {
@@ -123,7 +136,7 @@ void GlobalWorldModel::setTeamName(const SideID side, const std::string & name)
     } else if (side == RIGHT) {
         M_team_name_right = name;
     } else {
-        errorAt(M_reporter, __LINE__) << " *** ERROR *** Invalid side = " << side;
+        errorAt(M_reporter, LINE_INVALID_TEAM_SIDE) << " *** ERROR *** Invalid side = " << side;
     }
 }
 
@@ -142,17 +155,8 @@ void GlobalWorldModel::updateGameMode(const GameMode & mode, const GameTime & cu
         takeKickOffTypes();
     }
 
-    switch (mode.type()) {
-    case GameMode::BeforeKickOff:
-    case GameMode::TimeOver:
-    case GameMode::AfterGoal_:
-    case GameMode::OffSide_:
-    case GameMode::BackPass_:
-    case GameMode::FreeKickFault_:
-    case GameMode::CatchFault_:
+    if (!GameMode::kind(mode.type()).renews_freeform_) {
         return;
-    default:
-        break;
     }
 
     // At the end of normal time (and of every extra period of the same length) the server
@@ -185,7 +189,7 @@ void GlobalWorldModel::updateAfterSeeGlobal(
         && current.stopped() == 0;
     if (!next_cycle && !next_stopped && !clock_restarted) {
         M_reporter.line("global_world_model", Severity::ERROR)
-            << "global_world_model " << __LINE__
+            << "global_world_model " << LINE_MISSED_CYCLES
             << " missed cycles? last updated time = " << M_see_time << " current = " << current;
     }
 
@@ -326,15 +330,15 @@ void GlobalWorldModel::updateTeammateStamina()
 void GlobalWorldModel::setPlayerType(const SideID side, const int unum, const int type)
 {
     if (!isTeamSide(side)) {
-        errorAt(M_reporter, __LINE__) << " ***ERROR*** Illegal side = " << side;
+        errorAt(M_reporter, LINE_ILLEGAL_SIDE) << " ***ERROR*** Illegal side = " << side;
         return;
     }
     if (!isValidUnum(unum)) {
-        errorAt(M_reporter, __LINE__) << " ***ERROR*** Illegal unum " << unum;
+        errorAt(M_reporter, LINE_ILLEGAL_UNUM) << " ***ERROR*** Illegal unum " << unum;
         return;
     }
     if (type != Hetero_Unknown && (type < 0 || type >= PlayerParam::i().playerTypes())) {
-        errorAt(M_reporter, __LINE__) << " ***ERROR*** Illegal player type id " << type;
+        errorAt(M_reporter, LINE_ILLEGAL_TYPE) << " ***ERROR*** Illegal player type id " << type;
         return;
     }
 
@@ -609,13 +613,38 @@ bool GlobalWorldModel::playerTypeConfirmed(const SideID side, const int unum) co
     return (side == LEFT ? M_player_type_confirmed_left : M_player_type_confirmed_right)[unum - 1];
 }
 
+GlobalWorldModel::SubstitutionVerdict GlobalWorldModel::substitutionVerdict(
+    const int unum, const int type) const
+{
+    const PlayerParam & PP = PlayerParam::i();
+    if (!isValidUnum(unum)) {
+        return NO_SUCH_PLAYER;
+    }
+    if (type < 0 || PP.playerTypes() <= type) {
+        return NO_SUCH_TYPE;
+    }
+    if (M_time.cycle() > 0 && ourSubstituteCount() >= PP.subsMax()) {
+        return NO_SUBS_LEFT;
+    }
+    if (playerTypeConfirmed(ourSide(), unum) && ourPlayerTypeId(unum) == type) {
+        return ALREADY_HELD;
+    }
+    if (type == Hetero_Default && PP.allowMultDefaultType()) {
+        return ALLOWED;
+    }
+    const std::vector<int> & available = M_available_player_type_id;
+    return std::find(available.begin(), available.end(), type) == available.end() ? TYPE_USED_UP
+                                                                                  : ALLOWED;
+}
+
 bool GlobalWorldModel::canSubstitute(const int unum, const int type) const
 {
     if (M_our_side == NEUTRAL) {
         return true;
     }
 
-    if (!isValidUnum(unum)) {
+    switch (substitutionVerdict(unum, type)) {
+    case NO_SUCH_PLAYER:
         M_reporter.line("global_world_model", Severity::WARNING)
             << ourTeamName() << " coach:"
             << " ***WARNING*** (GlobalWorldModel::canSubstitute)"
@@ -623,10 +652,7 @@ bool GlobalWorldModel::canSubstitute(const int unum, const int type) const
         dlog.addText(
             Logger::WORLD, "global_world_model: (canSubstitute) illegal uniform number %d", unum);
         return false;
-    }
-
-    const PlayerParam & PP = PlayerParam::i();
-    if (type < 0 || type >= PP.playerTypes()) {
+    case NO_SUCH_TYPE:
         M_reporter.line("global_world_model", Severity::WARNING)
             << ourTeamName() << " coach:"
             << " ***WARNING*** (GlobalWorldModel::canSubstitute)"
@@ -634,22 +660,38 @@ bool GlobalWorldModel::canSubstitute(const int unum, const int type) const
         dlog.addText(
             Logger::WORLD, "global_world_model: (canSubstitute) illegal player type id %d", type);
         return false;
-    }
-
-    if (M_time.cycle() > 0 && ourSubstituteCount() >= PP.subsMax()) {
+    case NO_SUBS_LEFT:
         M_reporter.line("global_world_model", Severity::ERROR) << ourTeamName() << " coach:"
                                                                << " over the substitution max.";
         dlog.addText(
             Logger::WORLD, "global_world_model: (canSubstitute) over the substitution max");
         return false;
+    case TYPE_USED_UP:
+        reportTypeUsedUp(type);
+        return false;
+    case ALREADY_HELD:
+        M_reporter.line("global_world_model", Severity::ERROR)
+            << ourTeamName() << " coach:"
+            << " player " << unum << " holds type " << type << " already.";
+        dlog.addText(Logger::WORLD,
+            "global_world_model: (canSubstitute) already held. unum=%d type=%d", unum, type);
+        return false;
+    case ALLOWED:
+        break;
     }
 
-    if (type == Hetero_Default && PP.allowMultDefaultType()) {
+    if (type == Hetero_Default && PlayerParam::i().allowMultDefaultType()) {
         dlog.addText(
             Logger::WORLD, "global_world_model: (canSubstitute) allow multiple default type");
-        return true;
+    } else {
+        dlog.addText(
+            Logger::WORLD, "global_world_model: (canSubstitute) ok. unum=%d type=%d", unum, type);
     }
+    return true;
+}
 
+void GlobalWorldModel::reportTypeUsedUp(const int type) const
+{
     const std::vector<int> & used_count = ourPlayerTypeUsedCount();
     if (static_cast<std::size_t>(type) >= used_count.size()) {
         M_reporter.line("global_world_model", Severity::ERROR)
@@ -658,23 +700,14 @@ bool GlobalWorldModel::canSubstitute(const int unum, const int type) const
             << "type id " << type << " is not below the " << used_count.size() << " counted types";
         dlog.addText(Logger::WORLD,
             "global_world_model: (canSubstitute) used_count range over. type=%d", type);
-        return false;
+        return;
     }
-
     const int count = used_count[static_cast<std::size_t>(type)];
-    if (count >= PP.ptMax()) {
-        M_reporter.line("global_world_model", Severity::ERROR)
-            << ourTeamName() << " coach:"
-            << " over the ptMax. type=" << type << " used_count=" << count;
-        dlog.addText(Logger::WORLD,
-            "global_world_model: (canSubstitute) over the ptMax. type=%d used_count=%d", type,
-            count);
-        return false;
-    }
-
-    dlog.addText(
-        Logger::WORLD, "global_world_model: (canSubstitute) ok. unum=%d type=%d", unum, type);
-    return true;
+    M_reporter.line("global_world_model", Severity::ERROR)
+        << ourTeamName() << " coach:"
+        << " over the ptMax. type=" << type << " used_count=" << count;
+    dlog.addText(Logger::WORLD,
+        "global_world_model: (canSubstitute) over the ptMax. type=%d used_count=%d", type, count);
 }
 
 bool GlobalWorldModel::existKickablePlayer() const

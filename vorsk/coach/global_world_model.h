@@ -56,6 +56,16 @@ public:
     //! A global view never shows more players than this; so many records are kept at most.
     static constexpr std::size_t MAX_RECORDS = 2 * MAX_PLAYER;
 
+    //! Whether a change of one of our players' types may be asked for now, and if not, why.
+    enum SubstitutionVerdict {
+        ALLOWED,
+        NO_SUCH_PLAYER, //!< the uniform number is not 1..11
+        NO_SUCH_TYPE, //!< the type id is not below player_types
+        NO_SUBS_LEFT, //!< after kick-off, subs_max changes were made
+        TYPE_USED_UP, //!< no use of the type is left for us
+        ALREADY_HELD, //!< the player holds that type already
+    };
+
 private:
     int M_client_version;
     std::shared_ptr<AudioMemory> M_audio_memory;
@@ -261,8 +271,16 @@ public:
     */
     std::int64_t freeformPeriod() const;
     /*!
-      Whether our player unum may be changed to type now; refusals are reported. True,
-      without any check, while our side is unknown.
+      The one rule of substitutions: whether our player unum may be asked to change to type
+      now, and if not, why; it writes nothing. It knows what this model knows: changes the
+      server confirmed, refusals learnt, the server's own kick-off assignment. Changes before
+      kick-off are free, after it subs_max are; a type is free while we have a use of it
+      left, the default type always when allow_mult_default_type allows it.
+    */
+    SubstitutionVerdict substitutionVerdict(int unum, int type) const;
+    /*!
+      Whether our player unum may be changed to type now (substitutionVerdict()), with a
+      report of every refusal. True, without any check, while our side is unknown.
     */
     bool canSubstitute(int unum, int type) const;
 
@@ -290,6 +308,8 @@ private:
     void takeKickOffTypes();
     //! The uniform number of the side's goalie as seen, else 1.
     int goalieOf(SideID side) const;
+    //! canSubstitute()'s report of a type with no use left.
+    void reportTypeUsedUp(int type) const;
 };
 
 } // namespace vorsk

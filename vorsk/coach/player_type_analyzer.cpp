@@ -1,5 +1,6 @@
 #include <vorsk/coach/player_type_analyzer.h>
 
+#include <vorsk/coach/player_type_rules.h>
 #include <vorsk/common/logger.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/player_type.h>
@@ -14,10 +15,11 @@ namespace vorsk {
 
 namespace {
 
-std::size_t typeCount()
-{
-    return static_cast<std::size_t>(std::max(0, PlayerParam::i().playerTypes()));
-}
+using type_analysis::posRounding;
+using type_analysis::rounding;
+using type_analysis::sixDigitRounding;
+using type_analysis::typeCount;
+using type_analysis::velRounding;
 
 bool isValidUnum(const int unum)
 {
@@ -25,73 +27,13 @@ bool isValidUnum(const int unum)
 }
 
 /*!
-  Calls f(id, type) for every type of the set that has an id below the number of types and
-  is not yet ruled out for this player. Types the set does not hold are never ruled out.
+  The source lines these reports have always named. People and scripts read a report's text:
+  it stays the same when the code around the report moves.
 */
-template <typename F> void forCandidates(PlayerTypeAnalyzer::Data & d, F f)
-{
-    for (const auto & entry : PlayerTypeSet::i().playerTypeMap()) {
-        const int id = entry.first;
-        if (id < 0 || static_cast<std::size_t>(id) >= d.invalid_flags_.size()
-            || d.isExcluded(static_cast<std::size_t>(id))) {
-            continue;
-        }
-        if (f(entry.second)) {
-            d.exclude(static_cast<std::size_t>(id));
-        }
-    }
-}
-
-/*!
-  How far the exact value may lie from one the server printed with six significant digits:
-  half a unit of the last digit. A printed 0 is exact. The server writes the types'
-  parameters this way, and so are taken the numbers of a record set without a resolution.
-*/
-double sixDigitRounding(const double printed)
-{
-    const double a = std::fabs(printed);
-    if (a == 0.0 || !std::isfinite(a)) {
-        return 0.0;
-    }
-    // The decimal power of a: by table over the usual range (a view's numbers and the
-    // types' values are asked for every cycle), else by the library.
-    static constexpr double POW10[] = { 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4,
-        1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6 };
-    constexpr std::size_t COUNT = sizeof(POW10) / sizeof(POW10[0]);
-    double power = 0.0;
-    if (POW10[0] <= a && a < POW10[COUNT - 1]) {
-        std::size_t i = 0;
-        while (POW10[i + 1] <= a) {
-            ++i;
-        }
-        power = POW10[i];
-    } else {
-        // Safe against log10 rounding just below a power of ten.
-        power = std::pow(10.0, std::floor(std::log10(a)));
-        if (power * 10.0 <= a) {
-            power *= 10.0;
-        }
-    }
-    return 0.5e-5 * power * (1.0 + 1.0e-9);
-}
-
-//! Per axis, how far the true value may lie from the one read: as it was written.
-Vector2D rounding(const Vector2D & value, const Vector2D & resolution)
-{
-    const auto axis
-        = [](const double v, const double r) { return r >= 0.0 ? r : sixDigitRounding(v); };
-    return Vector2D(axis(value.x, resolution.x), axis(value.y, resolution.y));
-}
-
-Vector2D posRounding(const GlobalPlayerObject & p)
-{
-    return rounding(p.pos(), p.posResolution());
-}
-
-Vector2D velRounding(const GlobalPlayerObject & p)
-{
-    return rounding(p.vel(), p.velResolution());
-}
+enum ReportedLine {
+    LINE_RESET_UNUM = 244,
+    LINE_DECIDE_UNUM = 1074,
+};
 
 // Field geometry of the referee's and the posts' neighbourhood: the server's fixed
 // geometry, not values it may send.
@@ -188,7 +130,7 @@ PlayerTypeAnalyzer::PlayerTypeAnalyzer()
     , M_lost_types_set_size(std::numeric_limits<std::size_t>::max())
     , M_max_kickable_area2(0.0)
     , M_max_kickable_area2_types(0)
-    , M_precise(false)
+    , M_rules(&DefaultRules::instance())
     , M_type_limits_known(true)
 {
 }
@@ -241,7 +183,7 @@ void PlayerTypeAnalyzer::reset(const int unum)
 {
     if (!isValidUnum(unum)) {
         M_reporter.line("player_type_analyzer", Severity::ERROR)
-            << "player_type_analyzer " << __LINE__ << " Illegal unum = " << unum;
+            << "player_type_analyzer " << LINE_RESET_UNUM << " Illegal unum = " << unum;
         return;
     }
     M_opponent_data[static_cast<std::size_t>(unum - 1)].setUnknownType();
@@ -257,6 +199,41 @@ int PlayerTypeAnalyzer::playerTypeId(const int unum) const
     return M_opponent_data[static_cast<std::size_t>(unum - 1)].type_;
 }
 
+void PlayerTypeAnalyzer::setPrecise(const bool on)
+{
+    M_rules = on ? static_cast<const Rules *>(&PreciseRules::instance())
+                 : static_cast<const Rules *>(&DefaultRules::instance());
+}
+
+bool PlayerTypeAnalyzer::isPrecise() const
+{
+    return M_rules == &PreciseRules::instance();
+}
+
+bool PlayerTypeAnalyzer::isRuledOut(const int unum, const int type) const
+{
+    return isValidUnum(unum) && type >= 0
+        && M_opponent_data[static_cast<std::size_t>(unum - 1)].isExcluded(
+            static_cast<std::size_t>(type));
+}
+
+int PlayerTypeAnalyzer::possibleTypeCount(const int unum) const
+{
+    if (!isValidUnum(unum)) {
+        return 0;
+    }
+    const Data & d = M_opponent_data[static_cast<std::size_t>(unum - 1)];
+    if (d.type_ != Hetero_Unknown) {
+        return 1;
+    }
+    int count = 0;
+    const std::size_t n_types = typeCount();
+    for (std::size_t id = 0; id < n_types; ++id) {
+        count += d.isExcluded(id) ? 0 : 1;
+    }
+    return count;
+}
+
 const PlayerTypeAnalyzer::Data * PlayerTypeAnalyzer::opponentData(const int unum) const
 {
     return isValidUnum(unum) ? &M_opponent_data[static_cast<std::size_t>(unum - 1)] : nullptr;
@@ -269,16 +246,7 @@ const PlayerTypeAnalyzer::Data * PlayerTypeAnalyzer::teammateData(const int unum
 
 bool PlayerTypeAnalyzer::isAnalyzableMode(const GameMode::Type type)
 {
-    switch (type) {
-    case GameMode::PlayOn:
-    case GameMode::KickIn_:
-    case GameMode::FreeKick_:
-    case GameMode::CornerKick_:
-    case GameMode::GoalKick_:
-        return true;
-    default:
-        return false;
-    }
+    return GameMode::kind(type).analysable_;
 }
 
 PlayerTypeAnalyzer::Data * PlayerTypeAnalyzer::teammateDataOf(const GlobalPlayerObject & p)
@@ -321,71 +289,12 @@ void PlayerTypeAnalyzer::analyze()
     checkReferee();
     checkCollisions();
     checkKick();
-    if (M_precise) {
-        checkDecayIdentity();
-    }
+    M_rules->checkMoves(*this);
     checkPlayerDecay();
     checkPlayerSpeedMax();
     checkTurnMoment();
-    if (M_precise) {
-        applyCycleEvidence();
-        excludeTypesAtTheirLimit();
-        ruleOutLostTypes();
-    }
+    M_rules->settle(*this);
     decide();
-}
-
-template <typename F> void PlayerTypeAnalyzer::ruleOut(Data & d, F ruled_out)
-{
-    if (!M_precise) {
-        forCandidates(d, ruled_out);
-        return;
-    }
-    // Every type is judged, also those ruled out before: only then does a cycle that fits
-    // no type at all show itself.
-    for (const auto & entry : PlayerTypeSet::i().playerTypeMap()) {
-        const int id = entry.first;
-        if (id < 0 || static_cast<std::size_t>(id) >= d.cycle_flags_.size()
-            || d.cycle_flags_[static_cast<std::size_t>(id)] != 0) {
-            continue;
-        }
-        if (ruled_out(entry.second)) {
-            d.cycle_flags_[static_cast<std::size_t>(id)] = 1;
-        }
-    }
-}
-
-void PlayerTypeAnalyzer::applyCycleEvidence()
-{
-    const std::size_t n_types = typeCount();
-    for (std::size_t i = 0; i < M_opponent_data.size(); ++i) {
-        Data & d = M_opponent_data[i];
-        bool any = false;
-        bool all = true;
-        // A lost type counts only where the move was held against it.
-        for (std::size_t id = 0; id < n_types; ++id) {
-            if (isLost(id) && !d.lost_judged_) {
-                continue;
-            }
-            const bool flagged = d.cycle_flags_[id] != 0;
-            any = any || flagged;
-            all = all && flagged;
-        }
-        if (any && all) {
-            // No type moves like that by itself: something pushed the player.
-            dlog.addText(Logger::ANALYZER,
-                "player_type_analyzer: opponent %d fits no type this cycle; nothing ruled out",
-                static_cast<int>(i + 1));
-        } else {
-            for (std::size_t id = 0; id < n_types; ++id) {
-                if (d.cycle_flags_[id] != 0) {
-                    d.exclude(id);
-                }
-            }
-        }
-        d.lost_judged_ = false;
-        std::fill(d.cycle_flags_.begin(), d.cycle_flags_.end(), 0);
-    }
 }
 
 void PlayerTypeAnalyzer::countLostTypes()
@@ -415,57 +324,9 @@ bool PlayerTypeAnalyzer::decayRange(double * lo, double * hi) const
     return std::isfinite(*lo) && std::isfinite(*hi);
 }
 
-namespace {
-/*!
-  A lost type is ruled out for a player once his moves pin his decay within this share of
-  the range the server draws decays from, around the decay of a received type: the lost
-  type's decay, drawn anywhere in that range, falls so close by chance once in 10000.
-*/
-constexpr double LOST_TYPE_CHANCE = 1.0e-4;
-} // namespace
-
-void PlayerTypeAnalyzer::ruleOutLostTypes()
-{
-    double lo = 0.0;
-    double hi = 0.0;
-    if (M_lost_type_count == 0 || !decayRange(&lo, &hi)) {
-        return;
-    }
-    const double narrow = LOST_TYPE_CHANCE * (hi - lo);
-    for (Data & d : M_opponent_data) {
-        if (d.type_ != Hetero_Unknown || !d.decayPinned()
-            || !(d.decay_hi_ - d.decay_lo_ <= narrow)) {
-            continue;
-        }
-        bool received_fits = false;
-        for (const auto & entry : PlayerTypeSet::i().playerTypeMap()) {
-            const int id = entry.first;
-            const double decay = entry.second.playerDecay();
-            const double r = sixDigitRounding(decay);
-            received_fits = received_fits
-                || (id >= 0 && !d.isExcluded(static_cast<std::size_t>(id))
-                    && d.decay_lo_ - r <= decay && decay <= d.decay_hi_ + r);
-        }
-        if (!received_fits) {
-            continue;
-        }
-        for (std::size_t id = 0; id < M_lost_types.size(); ++id) {
-            if (isLost(id)) {
-                d.exclude(id);
-            }
-        }
-    }
-}
-
 bool PlayerTypeAnalyzer::typeUsedUp(const std::size_t id) const
 {
-    if (!M_type_limits_known) {
-        return false;
-    }
-    if (!M_precise) {
-        return M_opponent_type_used_count[id] >= PlayerParam::i().ptMax();
-    }
-    return typeHeldUp(id);
+    return M_type_limits_known && M_rules->usedUp(*this, id);
 }
 
 bool PlayerTypeAnalyzer::typeHeldUp(const std::size_t id) const
@@ -510,24 +371,7 @@ bool PlayerTypeAnalyzer::namable(const std::size_t id) const
 {
     // A type whose description never arrived is named only when the precise evidence has
     // ruled out every received one, and only where the range of its decay is known.
-    double lo = 0.0;
-    double hi = 0.0;
-    return !isLost(id) || (M_precise && decayRange(&lo, &hi));
-}
-
-void PlayerTypeAnalyzer::excludeTypesAtTheirLimit()
-{
-    const std::size_t n_types = std::min(typeCount(), M_opponent_type_used_count.size());
-    for (std::size_t id = 0; id < n_types; ++id) {
-        if (!typeUsedUp(id)) {
-            continue;
-        }
-        for (Data & d : M_opponent_data) {
-            if (d.type_ == Hetero_Unknown) {
-                d.exclude(id);
-            }
-        }
-    }
+    return !isLost(id) || M_rules->namesLostTypes(*this);
 }
 
 void PlayerTypeAnalyzer::checkTurn()
@@ -828,70 +672,6 @@ void PlayerTypeAnalyzer::checkPlayerDecay()
     }
 }
 
-void PlayerTypeAnalyzer::checkDecayIdentity()
-{
-    double range_lo = 0.0;
-    double range_hi = 0.0;
-    const bool lost_bounded = M_lost_type_count > 0 && decayRange(&range_lo, &range_hi);
-    for (const GlobalPlayerObject * p : now().opponents_) {
-        Data * d = opponentDataOf(*p);
-        if (!d || d->maybe_collide_ || d->maybe_referee_ || !d->pos_.isValid()) {
-            continue;
-        }
-        ruleOut(*d, [&](const PlayerType & type) { return !movesWithDecayOf(type, *p, *d); });
-        double move_lo = 0.0;
-        double move_hi = 0.0;
-        if (!decayInterval(*p, *d, &move_lo, &move_hi)) {
-            continue;
-        }
-        // A lost type has one decay, somewhere in the server's range and, if the player
-        // holds it, the one his earlier moves agree on: only once they agree is a move held
-        // against it.
-        if (lost_bounded && d->decayPinned()) {
-            d->lost_judged_ = true;
-            const double lo = std::max({ range_lo, d->decay_lo_, move_lo });
-            const double hi = std::min({ range_hi, d->decay_hi_, move_hi });
-            for (std::size_t id = 0; id < M_lost_types.size(); ++id) {
-                if (isLost(id) && id < d->cycle_flags_.size() && lo > hi) {
-                    d->cycle_flags_[id] = 1;
-                }
-            }
-        }
-        d->narrowDecayWindow(move_lo, move_hi);
-    }
-}
-
-bool PlayerTypeAnalyzer::decayInterval(
-    const GlobalPlayerObject & p, const Data & d, double * lo, double * hi)
-{
-    // Per axis the reported velocity v is the decay times the move m, each as rounded:
-    // |v - decay * m| <= v_rounding + decay * m_rounding.
-    const Vector2D move = p.pos() - d.pos_;
-    const Vector2D move_rounding = posRounding(p) + d.pos_rounding_;
-    const Vector2D vel_rounding = velRounding(p);
-    double l = -std::numeric_limits<double>::infinity();
-    double h = std::numeric_limits<double>::infinity();
-    bool told = false;
-    const auto axis = [&](const double v, const double v_r, const double m, const double m_r) {
-        const double size = std::fabs(m);
-        if (!(size > m_r)) {
-            return; // the move may have been nothing along this axis
-        }
-        const double along = (m < 0.0 ? -v : v);
-        l = std::max(l, (along - v_r) / (size + m_r));
-        h = std::min(h, (along + v_r) / (size - m_r));
-        told = true;
-    };
-    axis(p.vel().x, vel_rounding.x, move.x, move_rounding.x);
-    axis(p.vel().y, vel_rounding.y, move.y, move_rounding.y);
-    if (!told || !std::isfinite(l) || !std::isfinite(h)) {
-        return false;
-    }
-    *lo = l;
-    *hi = h;
-    return true;
-}
-
 bool PlayerTypeAnalyzer::decayContradicts(const GlobalPlayerObject & p, const Data & d)
 {
     if (d.maybe_collide_ || d.maybe_referee_ || !d.pos_.isValid()) {
@@ -1037,7 +817,7 @@ void PlayerTypeAnalyzer::withdrawIfContradicted(const GlobalPlayerObject & p, Da
     // The default checks allow for the server's noise but pin nothing: only the precise
     // evidence of a cycle, which another type fits, and the decay of a move tell of a new
     // player. A default check that fails the named type alone was a push nobody saw.
-    const bool excluded = M_precise && d.isExcluded(named);
+    const bool excluded = M_rules->heldToRuledOutName() && d.isExcluded(named);
     d.readmit(named);
     if (!excluded && !decayContradicts(p, d)) {
         return;
@@ -1071,7 +851,8 @@ void PlayerTypeAnalyzer::decide()
         Data * d = opponentDataOf(*p);
         if (!d) {
             M_reporter.line("player_type_analyzer", Severity::ERROR)
-                << "player_type_analyzer " << __LINE__ << " Illegal uniform number " << p->unum();
+                << "player_type_analyzer " << LINE_DECIDE_UNUM << " Illegal uniform number "
+                << p->unum();
             continue;
         }
         if (d->maybe_referee_) {

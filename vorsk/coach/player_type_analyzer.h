@@ -60,7 +60,12 @@ public:
         const PlayerCont & opponents_;
     };
 
-    //! What is known about one player.
+    /*!
+      What the analysis keeps about one player. Kept readable, through opponentData() and
+      teammateData(), for coaches that read it; its fields are the analysis's working state
+      and change with its rules. Ask the narrow queries instead (isRuledOut(),
+      possibleTypeCount(), playerTypeId()): the library reads nothing else.
+    */
     struct Data {
         bool turned_; //!< body direction changed in the last cycle
         bool kicked_; //!< seen kicking in the last cycle
@@ -131,6 +136,10 @@ public:
     };
 
 private:
+    class Rules;
+    class DefaultRules;
+    class PreciseRules;
+
     //! The picture being analysed; null outside update().
     const Picture * M_now;
 
@@ -157,7 +166,8 @@ private:
     double M_max_kickable_area2;
     std::size_t M_max_kickable_area2_types;
 
-    bool M_precise;
+    //! The default or the precise rules: what the two analyses do differently.
+    const Rules * M_rules;
     //! Whether pt_max and allow_mult_default_type came from the server, not from defaults.
     bool M_type_limits_known;
     ReporterSlot M_reporter;
@@ -190,10 +200,10 @@ public:
     const GameTime & updatedTime() const { return M_updated_time; }
 
     //! Switches the precise mode on or off; takes effect with the next analysed cycle.
-    void setPrecise(const bool on) { M_precise = on; }
+    void setPrecise(bool on);
     //! Where the analysis reports; not owned, must outlive it; null: processReporter().
     void setReporter(Reporter * reporter) { M_reporter.set(reporter); }
-    bool isPrecise() const { return M_precise; }
+    bool isPrecise() const;
     /*!
       Without the server's limits on the use of each type, no type is ruled out for being
       used up by other players: a guessed limit could rule out the right one.
@@ -201,12 +211,26 @@ public:
     void setTypeLimitsKnown(const bool known) { M_type_limits_known = known; }
 
     //! Whether the play mode leaves the players free to move by their own means: the only
-    //! modes whose moves the analysis reads.
+    //! modes whose moves the analysis reads (GameMode::Kind::analysable_).
     static bool isAnalyzableMode(GameMode::Type type);
 
     /*!
-      What is known about that opponent / teammate; null for a number outside 1..11. The
-      pointer stays valid while the analyzer lives; its contents change at each update().
+      Whether the analysis has ruled out type for that opponent: his moves showed that he is
+      not of it, or others hold it up to the server's limit. False for a number outside
+      1..11 or a type it never judged. A named opponent's other types need not all be ruled
+      out: he was named when the evidence left one type that may be named.
+    */
+    bool isRuledOut(int unum, int type) const;
+    /*!
+      How many types that opponent may still have: 1 once he is named, else the types below
+      the number of types not ruled out; 0 for a number outside 1..11.
+    */
+    int possibleTypeCount(int unum) const;
+
+    /*!
+      Kept for coaches that read them (see Data): what is known about that opponent /
+      teammate; null for a number outside 1..11. The pointer stays valid while the analyzer
+      lives; its contents change at each update().
     */
     const Data * opponentData(int unum) const;
     const Data * teammateData(int unum) const;
@@ -230,12 +254,6 @@ private:
     void checkReferee();
     void checkCollisions();
     void checkKick();
-    void checkDecayIdentity();
-    //! The decays this cycle's undisturbed move fits, per its printing; false: no clue.
-    static bool decayInterval(
-        const GlobalPlayerObject & p, const Data & d, double * lo, double * hi);
-    //! Precise mode: a lost type is ruled out where the moves pin a received type's decay.
-    void ruleOutLostTypes();
     void countLostTypes();
     bool isLost(std::size_t id) const { return id < M_lost_types.size() && M_lost_types[id] != 0; }
     //! The range of decays the server draws types from; false when the limits are unknown.
@@ -251,14 +269,13 @@ private:
     //! The limits of dash and speed on one opponent's last move.
     void checkSpeed(Data & d, const GlobalPlayerObject & p);
     void checkTurnMoment();
-    void applyCycleEvidence();
-    void excludeTypesAtTheirLimit();
     void decide();
 
     /*!
-      Rules out for d every type for which ruled_out(type) holds. By default that happens
-      at once, to the types not yet ruled out; in precise mode it is noted as evidence of
-      this cycle, for every type, and applied by applyCycleEvidence().
+      Rules out for d every type for which ruled_out(type) holds, in the flags the rules
+      keep the verdicts in, judging the types not yet marked there: by default at once, to
+      the types not yet ruled out; precisely as evidence of this cycle, for every type,
+      which the rules apply when the cycle is settled.
     */
     template <typename F> void ruleOut(Data & d, F ruled_out);
     //! Whether no other opponent can have type id any more (pt_max reached).

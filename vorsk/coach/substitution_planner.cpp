@@ -15,11 +15,6 @@ namespace {
 //! Room for the candidates of any usual server (18 types, the default type without limit).
 constexpr std::size_t CANDIDATES_RESERVE = 64;
 
-bool isValidUnum(const int unum)
-{
-    return 1 <= unum && unum <= MAX_PLAYER;
-}
-
 } // namespace
 
 SubstitutionPlanner::SubstitutionPlanner()
@@ -123,17 +118,32 @@ void SubstitutionPlanner::sortCandidates(TypeList & candidates, TypeList & scrat
     }
 }
 
-int SubstitutionPlanner::takeFastest(TypeList & candidates, TypeList & scratch)
+namespace {
+
+/*!
+  takeFastest() among the candidates whose type id allowed(id) lets be given: the walk down
+  the speed ranking passes over the others as if they were not there.
+*/
+template <typename Allowed>
+int takeFastestAllowed(SubstitutionPlanner::TypeList & candidates,
+    SubstitutionPlanner::TypeList & scratch, Allowed allowed)
 {
+    using TypeList = SubstitutionPlanner::TypeList;
     if (candidates.empty()) {
         return Hetero_Unknown;
     }
-    sortCandidates(candidates, scratch);
+    SubstitutionPlanner::sortCandidates(candidates, scratch);
 
+    const auto next_allowed = [&candidates, &allowed](TypeList::iterator it) {
+        while (it != candidates.end() && !allowed((*it)->id())) {
+            ++it;
+        }
+        return it;
+    };
     TypeList::iterator selected = candidates.end();
     double max_speed = 0.0;
-    int min_cycle = CYCLE_SEARCH_START;
-    for (TypeList::iterator it = candidates.begin(); it != candidates.end(); ++it) {
+    int min_cycle = SubstitutionPlanner::CYCLE_SEARCH_START;
+    for (TypeList::iterator it = next_allowed(candidates.begin()); it != candidates.end();) {
         const PlayerType & t = **it;
         if (t.cyclesToReachMaxSpeed() < min_cycle) {
             selected = it;
@@ -145,10 +155,12 @@ int SubstitutionPlanner::takeFastest(TypeList & candidates, TypeList & scratch)
             max_speed = t.realSpeedMax();
         }
 
-        const TypeList::iterator next = it + 1;
-        if (next == candidates.end() || (*next)->realSpeedMax() < max_speed - SPEED_WINDOW) {
+        const TypeList::iterator next = next_allowed(it + 1);
+        if (next == candidates.end()
+            || (*next)->realSpeedMax() < max_speed - SubstitutionPlanner::SPEED_WINDOW) {
             break;
         }
+        it = next;
     }
 
     if (selected == candidates.end()) {
@@ -159,28 +171,17 @@ int SubstitutionPlanner::takeFastest(TypeList & candidates, TypeList & scratch)
     return id;
 }
 
-SubstitutionPlanner::Verdict SubstitutionPlanner::check(
-    const GlobalWorldModel & world, const int unum, const int type)
+} // namespace
+
+int SubstitutionPlanner::takeFastest(TypeList & candidates, TypeList & scratch)
 {
-    const PlayerParam & pp = PlayerParam::i();
-    if (!isValidUnum(unum)) {
-        return NO_SUCH_PLAYER;
-    }
-    if (type < 0 || pp.playerTypes() <= type) {
-        return NO_SUCH_TYPE;
-    }
-    if (world.time().cycle() > 0 && world.ourSubstituteCount() >= pp.subsMax()) {
-        return NO_SUBS_LEFT;
-    }
-    if (world.playerTypeConfirmed(world.ourSide(), unum) && world.ourPlayerTypeId(unum) == type) {
-        return ALREADY_HELD;
-    }
-    if (type == Hetero_Default && pp.allowMultDefaultType()) {
-        return ALLOWED;
-    }
-    const std::vector<int> & available = world.availablePlayerTypeId();
-    return std::find(available.begin(), available.end(), type) == available.end() ? TYPE_USED_UP
-                                                                                  : ALLOWED;
+    return takeFastestAllowed(candidates, scratch, [](int) { return true; });
+}
+
+int SubstitutionPlanner::takeFastestFor(const GlobalWorldModel & world, const int unum)
+{
+    return takeFastestAllowed(M_candidates, M_scratch,
+        [&world, unum](const int type) { return check(world, unum, type) == ALLOWED; });
 }
 
 } // namespace vorsk

@@ -2,12 +2,13 @@
 #ifndef VORSK_COACH_SUBSTITUTION_PLANNER_H
 #define VORSK_COACH_SUBSTITUTION_PLANNER_H
 
+#include <vorsk/coach/global_world_model.h>
+
 #include <cstddef>
 #include <vector>
 
 namespace vorsk {
 
-class GlobalWorldModel;
 class PlayerType;
 
 /*!
@@ -44,15 +45,14 @@ public:
     //! Extra uses of the default type when the server allows it without limit.
     static constexpr int MULT_DEFAULT_TYPE_EXTRA = 12;
 
-    //! Why a change may not be asked for (check()).
-    enum Verdict {
-        ALLOWED,
-        NO_SUCH_PLAYER, //!< the uniform number is not 1..11
-        NO_SUCH_TYPE, //!< the type id is not below player_types
-        NO_SUBS_LEFT, //!< after kick-off, subs_max changes were made
-        TYPE_USED_UP, //!< no use of the type is left for us
-        ALREADY_HELD, //!< the player holds that type already
-    };
+    //! Why a change may not be asked for (check()): the world model's rule's answers.
+    using Verdict = GlobalWorldModel::SubstitutionVerdict;
+    static constexpr Verdict ALLOWED = GlobalWorldModel::ALLOWED;
+    static constexpr Verdict NO_SUCH_PLAYER = GlobalWorldModel::NO_SUCH_PLAYER;
+    static constexpr Verdict NO_SUCH_TYPE = GlobalWorldModel::NO_SUCH_TYPE;
+    static constexpr Verdict NO_SUBS_LEFT = GlobalWorldModel::NO_SUBS_LEFT;
+    static constexpr Verdict TYPE_USED_UP = GlobalWorldModel::TYPE_USED_UP;
+    static constexpr Verdict ALREADY_HELD = GlobalWorldModel::ALREADY_HELD;
 
 private:
     TypeList M_candidates;
@@ -102,13 +102,22 @@ public:
     */
     int takeFastest() { return takeFastest(M_candidates, M_scratch); }
     static int takeFastest(TypeList & candidates, TypeList & scratch);
+    /*!
+      The same among the candidates our player unum may be given now (check()): the others
+      are passed over and stay for other players. -1 when none may be given.
+    */
+    int takeFastestFor(const GlobalWorldModel & world, int unum);
 
     /*!
       Whether our player unum may be asked to change to type now, and if not, why; it
-      writes nothing. It knows what the world model knows: changes confirmed, refusals
-      learnt, the server's own kick-off assignment.
+      writes nothing. The world model's rule (GlobalWorldModel::substitutionVerdict()),
+      which knows what the model knows: changes confirmed, refusals learnt, the server's
+      own kick-off assignment.
     */
-    static Verdict check(const GlobalWorldModel & world, int unum, int type);
+    static Verdict check(const GlobalWorldModel & world, const int unum, const int type)
+    {
+        return world.substitutionVerdict(unum, type);
+    }
 
     //! A stable merge sort by fasterThan, using scratch; allocation-free once warmed up.
     static void sortCandidates(TypeList & candidates, TypeList & scratch);

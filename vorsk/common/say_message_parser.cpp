@@ -710,4 +710,57 @@ int RecoveryMessageParser::parse(
     });
 }
 
+// ---- the table of say items ------------------------------------------------------------
+
+namespace {
+
+//! The row of a parser class: header and length as the class states them.
+template <typename Parser> SayItemKind kindOf(const char * name)
+{
+    return { Parser::sheader(), Parser::slength(), name,
+        [](std::shared_ptr<AudioMemory> memory) -> std::shared_ptr<SayMessageParser> {
+            return std::make_shared<Parser>(std::move(memory));
+        } };
+}
+
+} // namespace
+
+const std::array<SayItemKind, SAY_ITEM_KIND_COUNT> & sayItemKinds()
+{
+    static const std::array<SayItemKind, SAY_ITEM_KIND_COUNT> kinds = {
+        kindOf<BallMessageParser>("ball"),
+        kindOf<PassMessageParser>("pass"),
+        kindOf<InterceptMessageParser>("intercept"),
+        kindOf<GoalieMessageParser>("opponent goalie"),
+        kindOf<GoalieAndPlayerMessageParser>("opponent goalie and a player"),
+        kindOf<OffsideLineMessageParser>("offside line"),
+        kindOf<DefenseLineMessageParser>("defense line"),
+        kindOf<WaitRequestMessageParser>("wait request"),
+        kindOf<PassRequestMessageParser>("pass request"),
+        kindOf<DribbleMessageParser>("dribble"),
+        kindOf<BallGoalieMessageParser>("ball and opponent goalie"),
+        kindOf<OnePlayerMessageParser>("one player"),
+        kindOf<TwoPlayerMessageParser>("two players"),
+        kindOf<ThreePlayerMessageParser>("three players"),
+        kindOf<SelfMessageParser>("the sender"),
+        kindOf<TeammateMessageParser>("teammate"),
+        kindOf<OpponentMessageParser>("opponent"),
+        kindOf<BallPlayerMessageParser>("ball and a player"),
+        kindOf<StaminaMessageParser>("stamina"),
+        kindOf<RecoveryMessageParser>("recovery"),
+    };
+    return kinds;
+}
+
+std::vector<std::shared_ptr<SayMessageParser>> makeSayMessageParsers(
+    const std::shared_ptr<AudioMemory> & memory)
+{
+    std::vector<std::shared_ptr<SayMessageParser>> parsers;
+    parsers.reserve(sayItemKinds().size());
+    for (const SayItemKind & kind : sayItemKinds()) {
+        parsers.push_back(kind.make_(memory));
+    }
+    return parsers;
+}
+
 } // namespace vorsk

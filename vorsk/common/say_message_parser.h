@@ -4,8 +4,11 @@
 
 #include <vorsk/game_time.h>
 
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace vorsk {
 
@@ -202,6 +205,33 @@ public:
     using SayItemParser::SayItemParser;
     int parse(int sender, const double & dir, const char * msg, const GameTime & current) override;
 };
+
+/*!
+  One kind of say item: a row of the one table of the items the library reads, with what
+  makes its parser.
+*/
+struct SayItemKind {
+    char header_;
+    //! The whole item, header included.
+    int length_;
+    //! What it tells, for people.
+    const char * name_;
+    //! A parser of this kind writing into memory, which must not be null.
+    std::shared_ptr<SayMessageParser> (*make_)(std::shared_ptr<AudioMemory> memory);
+};
+
+//! The number of kinds of say item the library reads.
+constexpr std::size_t SAY_ITEM_KIND_COUNT = 20;
+
+/*!
+  Every kind of say item the library reads, one row each, in the order the team's coach
+  registers their parsers. The table lives as long as the process.
+*/
+const std::array<SayItemKind, SAY_ITEM_KIND_COUNT> & sayItemKinds();
+
+//! A parser of every kind of the table, all writing into memory (not null), in its order.
+std::vector<std::shared_ptr<SayMessageParser>> makeSayMessageParsers(
+    const std::shared_ptr<AudioMemory> & memory);
 
 } // namespace vorsk
 

@@ -2,6 +2,7 @@
 
 #include <vorsk/message_cursor.h>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -10,12 +11,122 @@ namespace vorsk {
 
 namespace {
 
-//! Referee string to (kind, side). Transparent comparison: look-ups need no string copy.
+using GM = GameMode;
+
+constexpr const char * UNEXPECTED = "Unexpected playmode";
+
+/*!
+  The one table of play modes, a row per kind in the order of the enumeration. Columns:
+  kind, referee word, sided, debug name, display name, clock stopped, set play taker,
+  analysable, shoot-out, renews the free-form allowance, server numbers left and right.
+*/
+constexpr GameMode::Kind KINDS[] = {
+    { GM::BeforeKickOff, "before_kick_off", false, "before_kick_off", "before kick-off", true,
+        GM::NO_SET_PLAY, false, false, false, PM_BeforeKickOff, PM_BeforeKickOff },
+    { GM::TimeOver, "time_over", false, "game_over", "time over", false, GM::NO_SET_PLAY, false,
+        false, false, PM_TimeOver, PM_TimeOver },
+    { GM::PlayOn, "play_on", false, "play_on", "play on", false, GM::NO_SET_PLAY, true, false, true,
+        PM_PlayOn, PM_PlayOn },
+    { GM::KickOff_, "kick_off", true, "kick_off", "kick-off", false, GM::NAMED_SIDE, false, false,
+        true, PM_KickOff_Left, PM_KickOff_Right },
+    { GM::KickIn_, "kick_in", true, "kick_in", "kick-in", false, GM::NAMED_SIDE, true, false, true,
+        PM_KickIn_Left, PM_KickIn_Right },
+    { GM::FreeKick_, "free_kick", true, "free_kick", "free kick", false, GM::NAMED_SIDE, true,
+        false, true, PM_FreeKick_Left, PM_FreeKick_Right },
+    { GM::CornerKick_, "corner_kick", true, "corner_kick", "corner kick", false, GM::NAMED_SIDE,
+        true, false, true, PM_CornerKick_Left, PM_CornerKick_Right },
+    { GM::GoalKick_, "goal_kick", true, "goal_kick", "goal kick", false, GM::NAMED_SIDE, true,
+        false, true, PM_GoalKick_Left, PM_GoalKick_Right },
+    { GM::AfterGoal_, "goal", true, "goal_?", "after goal", true, GM::NO_SET_PLAY, false, false,
+        false, PM_AfterGoal_Left, PM_AfterGoal_Right },
+    { GM::OffSide_, "offside", true, "offside", "offside", true, GM::OTHER_SIDE, false, false,
+        false, PM_OffSide_Left, PM_OffSide_Right },
+    { GM::PenaltyKick_, "penalty_kick", true, UNEXPECTED, "penalty kick", false, GM::NO_SET_PLAY,
+        false, false, true, PM_PK_Left, PM_PK_Right },
+    { GM::FirstHalfOver, "first_half_over", false, "half_time", "half time", false, GM::NO_SET_PLAY,
+        false, false, true, PM_FirstHalfOver, PM_FirstHalfOver },
+    { GM::Pause, "pause", false, UNEXPECTED, "pause", false, GM::NO_SET_PLAY, false, false, true,
+        PM_Pause, PM_Pause },
+    { GM::Human, "human_judge", false, UNEXPECTED, "human judge", false, GM::NO_SET_PLAY, false,
+        false, true, PM_Human, PM_Human },
+    { GM::FoulCharge_, "foul_charge", true, "foul_charge", "foul (charge)", true, GM::OTHER_SIDE,
+        false, false, true, PM_Foul_Charge_Left, PM_Foul_Charge_Right },
+    { GM::FoulPush_, "foul_push", true, "foul_push", "foul (push)", true, GM::OTHER_SIDE, false,
+        false, true, PM_Foul_Push_Left, PM_Foul_Push_Right },
+    { GM::FoulMultipleAttacker_, "foul_multiple_attack", true, UNEXPECTED,
+        "foul (multiple attackers)", false, GM::NO_SET_PLAY, false, false, true,
+        PM_Foul_MultipleAttacker_Left, PM_Foul_MultipleAttacker_Right },
+    { GM::FoulBallOut_, "foul_ballout", true, UNEXPECTED, "foul (ball out)", false, GM::NO_SET_PLAY,
+        false, false, true, PM_Foul_BallOut_Left, PM_Foul_BallOut_Right },
+    { GM::BackPass_, "back_pass", true, "back_pass", "back pass", true, GM::OTHER_SIDE, false,
+        false, false, PM_Back_Pass_Left, PM_Back_Pass_Right },
+    { GM::FreeKickFault_, "free_kick_fault", true, "free_kick_fault", "free kick fault", true,
+        GM::OTHER_SIDE, false, false, false, PM_Free_Kick_Fault_Left, PM_Free_Kick_Fault_Right },
+    { GM::CatchFault_, "catch_fault", true, "catch_fault", "catch fault", true, GM::OTHER_SIDE,
+        false, false, false, PM_CatchFault_Left, PM_CatchFault_Right },
+    { GM::IndFreeKick_, "indirect_free_kick", true, "indirect_free_kick", "indirect free kick",
+        false, GM::NAMED_SIDE, false, false, true, PM_IndFreeKick_Left, PM_IndFreeKick_Right },
+    { GM::PenaltySetup_, "penalty_setup", true, "penalty_setup_", "penalty setup", false,
+        GM::NO_SET_PLAY, false, true, true, PM_PenaltySetup_Left, PM_PenaltySetup_Right },
+    { GM::PenaltyReady_, "penalty_ready", true, "penalty_ready", "penalty ready", false,
+        GM::NO_SET_PLAY, false, true, true, PM_PenaltyReady_Left, PM_PenaltyReady_Right },
+    { GM::PenaltyTaken_, "penalty_taken", true, "penalty_taken", "penalty taken", false,
+        GM::NO_SET_PLAY, false, true, true, PM_PenaltyTaken_Left, PM_PenaltyTaken_Right },
+    { GM::PenaltyMiss_, "penalty_miss", true, "penalty_miss", "penalty miss", false,
+        GM::NO_SET_PLAY, false, true, true, PM_PenaltyMiss_Left, PM_PenaltyMiss_Right },
+    { GM::PenaltyScore_, "penalty_score", true, "penalty_score", "penalty score", false,
+        GM::NO_SET_PLAY, false, true, true, PM_PenaltyScore_Left, PM_PenaltyScore_Right },
+    { GM::PenaltyOnfield_, "penalty_onfield", true, "penalty_onfield_l", "penalty on field", false,
+        GM::NO_SET_PLAY, false, true, true, PM_MAX, PM_MAX },
+    { GM::PenaltyFoul_, "penalty_foul", true, "penalty_foul_l", "penalty foul", false,
+        GM::NO_SET_PLAY, false, true, true, PM_MAX, PM_MAX },
+    { GM::GoalieCatch_, "goalie_catch_ball", true, "goalie_catch", "goalie catch", false,
+        GM::NAMED_SIDE, false, false, true, PM_MAX, PM_MAX },
+    { GM::ExtendHalf, "time_extended", false, "time_extend", "extended half", false,
+        GM::NO_SET_PLAY, false, false, true, PM_MAX, PM_MAX },
+    { GM::MODE_MAX, "", false, UNEXPECTED, "unknown mode", false, GM::NO_SET_PLAY, false, false,
+        true, PM_MAX, PM_MAX },
+};
+
+constexpr bool rowsInOrder()
+{
+    for (std::size_t i = 0; i < sizeof(KINDS) / sizeof(KINDS[0]); ++i) {
+        if (static_cast<std::size_t>(KINDS[i].type_) != i) {
+            return false;
+        }
+    }
+    return sizeof(KINDS) / sizeof(KINDS[0]) == static_cast<std::size_t>(GM::MODE_MAX) + 1;
+}
+static_assert(rowsInOrder(), "the play-mode table has one row per kind, in enumeration order");
+
+//! The referee's other words for a kind.
+struct OtherWord {
+    const char * word;
+    GameMode::Type type;
+    SideID side;
+};
+
+constexpr OtherWord OTHER_WORDS[] = {
+    // The end of the match, however it came.
+    { "time_up", GM::TimeOver, NEUTRAL },
+    { "time_up_without_a_team", GM::TimeOver, NEUTRAL },
+    { "penalty_winner_l", GM::TimeOver, NEUTRAL },
+    { "penalty_winner_r", GM::TimeOver, NEUTRAL },
+    { "penalty_draw", GM::TimeOver, NEUTRAL },
+    // A drop ball is play on at once.
+    { "drop_ball", GM::PlayOn, NEUTRAL },
+    { "half_time", GM::FirstHalfOver, NEUTRAL },
+    // "foul_l" names the offending team: the free kick goes to the other side.
+    { "foul_l", GM::FreeKick_, RIGHT },
+    { "foul_r", GM::FreeKick_, LEFT },
+};
+
+//! Referee word to (kind, side). Transparent comparison: look-ups need no string copy.
 using PlayModeMap = std::map<std::string, GameMode::Pair, std::less<>>;
 
 /*!
-  Owner of the one play-mode string map of the process. Built on first use (thread-safe
-  static initialisation) and only read afterwards.
+  Owner of the one play-mode word map of the process, read from the table. Built on first
+  use (thread-safe static initialisation) and only read afterwards.
 */
 class MapHolder {
 private:
@@ -36,59 +147,22 @@ public:
 
 MapHolder::MapHolder()
 {
-    using GM = GameMode;
-    // Side-less modes.
-    M_map.emplace("before_kick_off", GM::Pair(GM::BeforeKickOff, NEUTRAL));
-    for (const char * s : { "time_over", "time_up", "time_up_without_a_team", "penalty_winner_l",
-             "penalty_winner_r", "penalty_draw" }) {
-        M_map.emplace(s, GM::Pair(GM::TimeOver, NEUTRAL));
+    for (const GameMode::Kind & k : KINDS) {
+        // Goals carry the score: a rule of their own reads them.
+        if (k.type_ == GM::AfterGoal_ || k.type_ == GM::MODE_MAX) {
+            continue;
+        }
+        if (!k.sided_) {
+            M_map.emplace(k.word_, GM::Pair(k.type_, NEUTRAL));
+            continue;
+        }
+        // "<word>_l" is the left side's, "<word>_r" the right side's.
+        M_map.emplace(std::string(k.word_) + "_l", GM::Pair(k.type_, LEFT));
+        M_map.emplace(std::string(k.word_) + "_r", GM::Pair(k.type_, RIGHT));
     }
-    // A drop ball is play on at once.
-    M_map.emplace("play_on", GM::Pair(GM::PlayOn, NEUTRAL));
-    M_map.emplace("drop_ball", GM::Pair(GM::PlayOn, NEUTRAL));
-    M_map.emplace("first_half_over", GM::Pair(GM::FirstHalfOver, NEUTRAL));
-    M_map.emplace("half_time", GM::Pair(GM::FirstHalfOver, NEUTRAL));
-    M_map.emplace("pause", GM::Pair(GM::Pause, NEUTRAL));
-    M_map.emplace("human_judge", GM::Pair(GM::Human, NEUTRAL));
-    M_map.emplace("time_extended", GM::Pair(GM::ExtendHalf, NEUTRAL));
-
-    // Modes with a side: "<base>_l" is the left side's, "<base>_r" the right side's.
-    struct Sided {
-        const char * base;
-        GM::Type type;
-    };
-    static const Sided sided[] = {
-        { "kick_off", GM::KickOff_ },
-        { "kick_in", GM::KickIn_ },
-        { "free_kick", GM::FreeKick_ },
-        { "corner_kick", GM::CornerKick_ },
-        { "goal_kick", GM::GoalKick_ },
-        { "offside", GM::OffSide_ },
-        { "penalty_kick", GM::PenaltyKick_ },
-        { "foul_charge", GM::FoulCharge_ },
-        { "foul_push", GM::FoulPush_ },
-        { "foul_multiple_attack", GM::FoulMultipleAttacker_ },
-        { "foul_ballout", GM::FoulBallOut_ },
-        { "back_pass", GM::BackPass_ },
-        { "free_kick_fault", GM::FreeKickFault_ },
-        { "catch_fault", GM::CatchFault_ },
-        { "indirect_free_kick", GM::IndFreeKick_ },
-        { "penalty_setup", GM::PenaltySetup_ },
-        { "penalty_ready", GM::PenaltyReady_ },
-        { "penalty_taken", GM::PenaltyTaken_ },
-        { "penalty_miss", GM::PenaltyMiss_ },
-        { "penalty_score", GM::PenaltyScore_ },
-        { "penalty_onfield", GM::PenaltyOnfield_ },
-        { "penalty_foul", GM::PenaltyFoul_ },
-        { "goalie_catch_ball", GM::GoalieCatch_ },
-    };
-    for (const Sided & s : sided) {
-        M_map.emplace(std::string(s.base) + "_l", GM::Pair(s.type, LEFT));
-        M_map.emplace(std::string(s.base) + "_r", GM::Pair(s.type, RIGHT));
+    for (const OtherWord & w : OTHER_WORDS) {
+        M_map.emplace(w.word, GM::Pair(w.type, w.side));
     }
-    // "foul_l" names the offending team: the free kick goes to the other side.
-    M_map.emplace("foul_l", GM::Pair(GM::FreeKick_, RIGHT));
-    M_map.emplace("foul_r", GM::Pair(GM::FreeKick_, LEFT));
 }
 
 //! The leading integer of a goal's score text (saturated); no number at all gives 0.
@@ -97,67 +171,6 @@ int read_score(const std::string_view text)
     MessageCursor in(text);
     int score = 0;
     return in.integer(&score) ? score : 0;
-}
-
-//! Kind names of the debug line.
-const char * type_name(const GameMode::Type type)
-{
-    switch (type) {
-    case GameMode::BeforeKickOff:
-        return "before_kick_off";
-    case GameMode::TimeOver:
-        return "game_over";
-    case GameMode::PlayOn:
-        return "play_on";
-    case GameMode::KickOff_:
-        return "kick_off";
-    case GameMode::KickIn_:
-        return "kick_in";
-    case GameMode::FreeKick_:
-        return "free_kick";
-    case GameMode::CornerKick_:
-        return "corner_kick";
-    case GameMode::GoalKick_:
-        return "goal_kick";
-    case GameMode::AfterGoal_:
-        return "goal_?";
-    case GameMode::OffSide_:
-        return "offside";
-    case GameMode::FirstHalfOver:
-        return "half_time";
-    case GameMode::FoulCharge_:
-        return "foul_charge";
-    case GameMode::FoulPush_:
-        return "foul_push";
-    case GameMode::BackPass_:
-        return "back_pass";
-    case GameMode::FreeKickFault_:
-        return "free_kick_fault";
-    case GameMode::CatchFault_:
-        return "catch_fault";
-    case GameMode::IndFreeKick_:
-        return "indirect_free_kick";
-    case GameMode::PenaltySetup_:
-        return "penalty_setup_";
-    case GameMode::PenaltyReady_:
-        return "penalty_ready";
-    case GameMode::PenaltyTaken_:
-        return "penalty_taken";
-    case GameMode::PenaltyMiss_:
-        return "penalty_miss";
-    case GameMode::PenaltyScore_:
-        return "penalty_score";
-    case GameMode::PenaltyOnfield_:
-        return "penalty_onfield_l";
-    case GameMode::PenaltyFoul_:
-        return "penalty_foul_l";
-    case GameMode::GoalieCatch_:
-        return "goalie_catch";
-    case GameMode::ExtendHalf:
-        return "time_extend";
-    default:
-        return "Unexpected playmode";
-    }
 }
 
 const char * side_word(const SideID side)
@@ -172,12 +185,6 @@ const char * side_word(const SideID side)
     default:
         return " Unknown Side";
     }
-}
-
-//! The left or right server number of a sided kind.
-PlayMode by_side(const SideID side, const PlayMode left, const PlayMode right)
-{
-    return side == LEFT ? left : right;
 }
 
 } // namespace
@@ -198,9 +205,8 @@ GameMode::GameMode(const Type type, const SideID side, const GameTime & time)
 
 GameMode::Pair GameMode::parse(const std::string_view mode_str)
 {
-    const PlayModeMap & map = MapHolder::map();
-    if (const auto it = map.find(mode_str); it != map.end()) {
-        return it->second;
+    if (const Pair named = kindOfWord(mode_str); named.first != MODE_MAX) {
+        return named;
     }
 
     // Goal announcements carry the scoring team's new score: "goal_l_2".
@@ -236,131 +242,52 @@ bool GameMode::update(const std::string_view mode_str, const GameTime & current)
     return true;
 }
 
+const GameMode::Kind & GameMode::kind(const Type type)
+{
+    const auto i = static_cast<std::size_t>(type);
+    return i < sizeof(KINDS) / sizeof(KINDS[0]) ? KINDS[i] : KINDS[MODE_MAX];
+}
+
+GameMode::Pair GameMode::kindOfWord(const std::string_view word)
+{
+    const PlayModeMap & map = MapHolder::map();
+    const auto it = map.find(word);
+    return it != map.end() ? it->second : Pair(MODE_MAX, NEUTRAL);
+}
+
 bool GameMode::isServerCycleStoppedMode() const
 {
-    switch (M_type) {
-    case BeforeKickOff:
-    case AfterGoal_:
-    case OffSide_:
-    case FoulCharge_:
-    case FoulPush_:
-    case BackPass_:
-    case FreeKickFault_:
-    case CatchFault_:
-        return true;
-    default:
-        return false;
-    }
+    return kind(M_type).clock_stopped_;
 }
 
 bool GameMode::isPenaltyKickMode() const
 {
-    switch (M_type) {
-    case PenaltySetup_:
-    case PenaltyReady_:
-    case PenaltyTaken_:
-    case PenaltyMiss_:
-    case PenaltyScore_:
-    case PenaltyOnfield_:
-    case PenaltyFoul_:
-        return true;
-    default:
-        return false;
-    }
+    return kind(M_type).shoot_out_;
 }
 
 bool GameMode::isTeamsSetPlay(const SideID team_side) const
 {
-    switch (M_type) {
-    // The mode's side is the offending team: the other team plays the ball.
-    case OffSide_:
-    case FoulCharge_:
-    case FoulPush_:
-    case BackPass_:
-    case FreeKickFault_:
-    case CatchFault_:
-        return M_side != team_side;
-    // The mode's side is the team that plays the ball.
-    case KickOff_:
-    case KickIn_:
-    case FreeKick_:
-    case CornerKick_:
-    case GoalKick_:
-    case IndFreeKick_:
-    case GoalieCatch_:
+    switch (kind(M_type).set_play_) {
+    case NAMED_SIDE:
         return M_side == team_side;
-    default:
-        return false;
+    case OTHER_SIDE:
+        return M_side != team_side;
+    case NO_SET_PLAY:
+        break;
     }
+    return false;
 }
 
 PlayMode GameMode::getServerPlayMode() const
 {
-    switch (M_type) {
-    case BeforeKickOff:
-        return PM_BeforeKickOff;
-    case TimeOver:
-        return PM_TimeOver;
-    case PlayOn:
-        return PM_PlayOn;
-    case KickOff_:
-        return by_side(M_side, PM_KickOff_Left, PM_KickOff_Right);
-    case KickIn_:
-        return by_side(M_side, PM_KickIn_Left, PM_KickIn_Right);
-    case FreeKick_:
-        return by_side(M_side, PM_FreeKick_Left, PM_FreeKick_Right);
-    case CornerKick_:
-        return by_side(M_side, PM_CornerKick_Left, PM_CornerKick_Right);
-    case GoalKick_:
-        return by_side(M_side, PM_GoalKick_Left, PM_GoalKick_Right);
-    case AfterGoal_:
-        return by_side(M_side, PM_AfterGoal_Left, PM_AfterGoal_Right);
-    case OffSide_:
-        return by_side(M_side, PM_OffSide_Left, PM_OffSide_Right);
-    case PenaltyKick_:
-        return by_side(M_side, PM_PK_Left, PM_PK_Right);
-    case FirstHalfOver:
-        return PM_FirstHalfOver;
-    case Pause:
-        return PM_Pause;
-    case Human:
-        return PM_Human;
-    case FoulCharge_:
-        return by_side(M_side, PM_Foul_Charge_Left, PM_Foul_Charge_Right);
-    case FoulPush_:
-        return by_side(M_side, PM_Foul_Push_Left, PM_Foul_Push_Right);
-    case FoulMultipleAttacker_:
-        return by_side(M_side, PM_Foul_MultipleAttacker_Left, PM_Foul_MultipleAttacker_Right);
-    case FoulBallOut_:
-        return by_side(M_side, PM_Foul_BallOut_Left, PM_Foul_BallOut_Right);
-    case BackPass_:
-        return by_side(M_side, PM_Back_Pass_Left, PM_Back_Pass_Right);
-    case FreeKickFault_:
-        return by_side(M_side, PM_Free_Kick_Fault_Left, PM_Free_Kick_Fault_Right);
-    case CatchFault_:
-        return by_side(M_side, PM_CatchFault_Left, PM_CatchFault_Right);
-    case IndFreeKick_:
-        return by_side(M_side, PM_IndFreeKick_Left, PM_IndFreeKick_Right);
-    case PenaltySetup_:
-        return by_side(M_side, PM_PenaltySetup_Left, PM_PenaltySetup_Right);
-    case PenaltyReady_:
-        return by_side(M_side, PM_PenaltyReady_Left, PM_PenaltyReady_Right);
-    case PenaltyTaken_:
-        return by_side(M_side, PM_PenaltyTaken_Left, PM_PenaltyTaken_Right);
-    case PenaltyMiss_:
-        return by_side(M_side, PM_PenaltyMiss_Left, PM_PenaltyMiss_Right);
-    case PenaltyScore_:
-        return by_side(M_side, PM_PenaltyScore_Left, PM_PenaltyScore_Right);
-    default:
-        // The onfield and foul phases of the shoot-out, the goalie's catch and the extended
-        // half have no server number of their own.
-        return PM_MAX;
-    }
+    // A kind with a side counts as the right side's unless the left side is named.
+    const Kind & k = kind(M_type);
+    return M_side == LEFT ? k.left_ : k.right_;
 }
 
 std::ostream & GameMode::print(std::ostream & os) const
 {
-    os << M_time << ' ' << type_name(M_type) << side_word(M_side) << std::endl;
+    os << M_time << ' ' << kind(M_type).debug_name_ << side_word(M_side) << std::endl;
     return os;
 }
 
