@@ -1,6 +1,8 @@
 #include <vorsk/geom/angle_deg.h>
 #include <vorsk/math_util.h>
 
+#include <support/report_capture.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -201,21 +203,21 @@ TEST(AngleDegTest, MinMaxReportAnErrorRangeOutsideAHalfTurn)
         const char * line;
     };
     const Case cases[] = {
-        { true, 181.0, "AngleDeg::sinMinMax() invalid error range. 181\n" },
-        { true, -1.0, "AngleDeg::sinMinMax() invalid error range. -1\n" },
-        { false, 181.0, "AngleDeg::cosMinMax() invalid error range. 181\n" },
-        { false, -0.5, "AngleDeg::cosMinMax() invalid error range. -0.5\n" },
+        { true, 181.0, "AngleDeg::sinMinMax() invalid error range. 181" },
+        { true, -1.0, "AngleDeg::sinMinMax() invalid error range. -1" },
+        { false, 181.0, "AngleDeg::cosMinMax() invalid error range. 181" },
+        { false, -0.5, "AngleDeg::cosMinMax() invalid error range. -0.5" },
     };
+    vorsk_test::ProcessReportCapture capture;
     for (const Case & c : cases) {
         double mn = 0.0;
         double mx = 0.0;
-        testing::internal::CaptureStderr();
         if (c.sine) {
             AngleDeg(45.0).sinMinMax(c.err, &mn, &mx);
         } else {
             AngleDeg(45.0).cosMinMax(c.err, &mn, &mx);
         }
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(capture.take(), vorsk_test::errorReports("angle_deg", { c.line }));
         EXPECT_EQ(mn, -1.0);
         EXPECT_EQ(mx, 1.0);
     }

@@ -2,6 +2,8 @@
 
 #include <vorsk/common/server_param.h>
 
+#include <support/report_capture.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,27 +15,27 @@
 namespace vorsk {
 namespace {
 
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using vorsk_test::ProcessReportCapture;
+using vorsk_test::Reports;
 
 const AudioCodec & codec()
 {
     return AudioCodec::i();
 }
 
-// The codec's numbered reports begin "audio_codec" + separator + line number; the test
-// checks the separator and that a number is there, then the exact text after it.
-void expect_report(const std::string & err, const std::string & sep, const std::string & text)
+/*!
+  What the codec reported since the last look: most of its reports begin "audio_codec",
+  a separator and a source line number, shown here as "#".
+*/
+Reports reported(ProcessReportCapture & capture)
 {
-    const std::string head = "audio_codec" + sep;
-    ASSERT_EQ(err.rfind(head, 0), 0u) << err;
-    std::size_t i = head.size();
-    const std::size_t digits_begin = i;
-    while (i < err.size() && std::isdigit(static_cast<unsigned char>(err[i]))) {
-        ++i;
-    }
-    EXPECT_GT(i, digits_begin) << err;
-    EXPECT_EQ(err.substr(i), text + "\n");
+    return vorsk_test::maskSourceLines(capture.take());
+}
+
+//! A codec report: every one is an error.
+Reports codecError(const std::string & line)
+{
+    return vorsk_test::errorReports("audio_codec", { line });
 }
 
 std::int64_t decoded(const std::string & s)
@@ -158,6 +160,7 @@ TEST(AudioCodecTest, BallVelocityRangeIsTheServersBallSpeedLimit)
 
 TEST(AudioCodecTest, IntegerStringsRoundTripAndRefuseWhatDoesNotFit)
 {
+    ProcessReportCapture capture;
     std::mt19937_64 rng(11);
     for (int len = 1; len <= 11; ++len) {
         // The largest value of len digits, and random ones below it.
@@ -172,33 +175,43 @@ TEST(AudioCodecTest, IntegerStringsRoundTripAndRefuseWhatDoesNotFit)
         }
         if (len < 11) {
             std::string s = "keep";
-            CaptureStderr();
             EXPECT_FALSE(codec().encodeInt64ToStr(top + 1, len, s));
-            expect_report(GetCapturedStderr(), ":",
-                " ***ERROR*** AudioCodec::encodeInt64ToStr. Illegal value. ");
+            EXPECT_EQ(reported(capture),
+                codecError("audio_codec:# ***ERROR*** AudioCodec::encodeInt64ToStr. Illegal "
+                           "value. "));
             EXPECT_EQ(s, "keep");
         }
     }
+    EXPECT_EQ(reported(capture), Reports()); // the values that fit, silently
 
-    // Negative values have no digits; nothing is appended.
+    // Negative values have no digits; nothing is appended. The report names a negative
+    // digit (which one is the encoder's business), shown here as "N".
     for (const std::int64_t v : { std::int64_t(-1), std::int64_t(-75), INT64_MIN }) {
         std::string s = "keep";
-        CaptureStderr();
         EXPECT_FALSE(codec().encodeInt64ToStr(v, 3, s));
-        const std::string err = GetCapturedStderr();
-        EXPECT_NE(err.find(" ***ERROR*** AudioCodec::encodeInt64ToStr. Exception caught: "),
-            std::string::npos)
-            << err;
+        Reports r = reported(capture);
+        ASSERT_EQ(r.size(), 1u);
+        std::string & line = r[0].line_;
+        const std::size_t digits = line.find("digit -") + 7;
+        const std::size_t end = line.find(' ', digits);
+        ASSERT_LT(digits, end) << r[0];
+        EXPECT_EQ(
+            line.substr(digits, end - digits).find_first_not_of("0123456789"), std::string::npos)
+            << r[0];
+        line.replace(digits, end - digits, "N");
+        EXPECT_EQ(r,
+            codecError("audio_codec:# ***ERROR*** AudioCodec::encodeInt64ToStr. Exception "
+                       "caught: digit -N has no character"));
         EXPECT_EQ(s, "keep");
     }
 }
 
 TEST(AudioCodecTest, IntegerDecoderRefusals)
 {
+    ProcessReportCapture capture;
     std::int64_t v = 42;
-    CaptureStderr();
     EXPECT_FALSE(codec().decodeStrToInt64("", &v));
-    EXPECT_EQ(GetCapturedStderr(), ""); // silently
+    EXPECT_EQ(reported(capture), Reports()); // silently
     EXPECT_EQ(v, 42);
 
     struct Row {
@@ -210,12 +223,11 @@ TEST(AudioCodecTest, IntegerDecoderRefusals)
         { "___________" }, // so do eleven of the largest digit
     };
     for (const Row & row : rows) {
-        CaptureStderr();
         EXPECT_FALSE(codec().decodeStrToInt64(row.text, &v));
-        expect_report(GetCapturedStderr(), ": ",
-            " ***ERROR*** AudioCodec::decodeStrToInt64. Unexpected communication "
-            "message. ["
-                + row.text + "]");
+        EXPECT_EQ(reported(capture),
+            codecError("audio_codec: # ***ERROR*** AudioCodec::decodeStrToInt64. Unexpected "
+                       "communication message. ["
+                + row.text + "]"));
         EXPECT_EQ(v, 42);
     }
     EXPECT_TRUE(codec().decodeStrToInt64("zz", nullptr));
@@ -343,27 +355,22 @@ TEST(AudioCodecTest, EveryCodeOfTheSmallFormsRoundTrips)
 
 TEST(AudioCodecTest, ScalarEncodersRefuseWhatTheyCannotWrite)
 {
-    for (const double v : { 1.01, -0.01, std::nan("") }) {
-        CaptureStderr();
-        EXPECT_EQ(codec().encodePercentageToChar(v), '\0');
-        const std::string err = GetCapturedStderr();
-        EXPECT_NE(err.find(" ***ERROR*** illegal value range = "), std::string::npos) << err;
-        EXPECT_EQ(err.rfind("audio_codec:", 0), 0u) << err;
+    ProcessReportCapture capture;
+    for (const char * v : { "1.01", "-0.01", "nan" }) {
+        EXPECT_EQ(codec().encodePercentageToChar(std::stod(v)), '\0');
+        EXPECT_EQ(reported(capture),
+            codecError(std::string("audio_codec:# ***ERROR*** illegal value range = ") + v));
     }
-    CaptureStderr();
-    EXPECT_EQ(codec().encodePercentageToChar(1.01), '\0');
-    expect_report(GetCapturedStderr(), ":", " ***ERROR*** illegal value range = 1.01");
 
     // Just outside [0, 1] still counts as the end points.
     EXPECT_EQ(codec().encodePercentageToChar(1.0000005), '_');
     EXPECT_EQ(codec().encodePercentageToChar(-0.0000005), '0');
 
     // A range too wide for two digits.
-    CaptureStderr();
     EXPECT_EQ(codec().encodeCoordToStr2(500.0, 1000.0), "");
-    expect_report(GetCapturedStderr(), ": ",
-        " ***ERROR*** AudioCodec::encodeCoordToStr2. range over. value = 500 "
-        "norm_factor = 1000");
+    EXPECT_EQ(reported(capture),
+        codecError("audio_codec: # ***ERROR*** AudioCodec::encodeCoordToStr2. range over. value "
+                   "= 500 norm_factor = 1000"));
 
     // Broken inputs are clamped, never converted out of range.
     EXPECT_EQ(codec().encodeSpeedToChar(std::nan("")), '0');
@@ -375,40 +382,42 @@ TEST(AudioCodecTest, ScalarEncodersRefuseWhatTheyCannotWrite)
     EXPECT_FALSE(codec().encodeUnumPosToStr4(0, Vector2D(), s));
     EXPECT_FALSE(codec().encodeUnumPosToStr4(12, Vector2D(), s));
     EXPECT_EQ(s, "00000");
+    EXPECT_EQ(reported(capture), Reports());
 }
 
 TEST(AudioCodecTest, CharacterDecodersReportForeignCharacters)
 {
+    ProcessReportCapture capture;
     for (const char c : { '~', '\0', ',', '\xe9', '"' }) {
         SCOPED_TRACE(static_cast<int>(c));
         const std::string shown(1, c);
-        CaptureStderr();
         EXPECT_EQ(codec().decodeCharToSpeed(c), AudioCodec::ERROR_VALUE);
-        expect_report(GetCapturedStderr(), ": ",
-            " ***ERROR*** AudioCodec::decodeSpeedL1. Unsupported character [" + shown + "]");
-        CaptureStderr();
+        EXPECT_EQ(reported(capture),
+            codecError("audio_codec: # ***ERROR*** AudioCodec::decodeSpeedL1. Unsupported "
+                       "character ["
+                + shown + "]"));
         EXPECT_EQ(codec().decodeCharToPercentage(c), AudioCodec::ERROR_VALUE);
-        expect_report(GetCapturedStderr(), ": ",
-            " ***ERROR*** AudioCodec::decodeCharToPercentage. Unsupported character [" + shown
-                + "]");
+        EXPECT_EQ(reported(capture),
+            codecError("audio_codec: # ***ERROR*** AudioCodec::decodeCharToPercentage. "
+                       "Unsupported character ["
+                + shown + "]"));
         // The first character is looked up first.
-        CaptureStderr();
+        const std::string coord = "audio_codec: # ***ERROR*** AudioCodec::decodeStr2ToCoord(). "
+                                  "Unsupported character ["
+            + shown + "]";
         EXPECT_EQ(codec().decodeStr2ToCoord(c, '!', 57.5), AudioCodec::ERROR_VALUE);
-        expect_report(GetCapturedStderr(), ": ",
-            " ***ERROR*** AudioCodec::decodeStr2ToCoord(). Unsupported character [" + shown + "]");
-        CaptureStderr();
+        EXPECT_EQ(reported(capture), codecError(coord));
         EXPECT_EQ(codec().decodeStr2ToCoord('a', c, 57.5), AudioCodec::ERROR_VALUE);
-        expect_report(GetCapturedStderr(), ": ",
-            " ***ERROR*** AudioCodec::decodeStr2ToCoord(). Unsupported character [" + shown + "]");
+        EXPECT_EQ(reported(capture), codecError(coord));
     }
 }
 
 TEST(AudioCodecTest, StringDecodersCheckLengthsAndCharacters)
 {
+    ProcessReportCapture capture;
     Vector2D pos(1, 1), vel(2, 2);
     int unum = 99;
     // Wrong lengths are refused silently.
-    CaptureStderr();
     EXPECT_FALSE(codec().decodeStr4ToUnumPos("abc", &unum, &pos));
     EXPECT_FALSE(codec().decodeStr4ToUnumPos("abcde", &unum, &pos));
     EXPECT_FALSE(codec().decodeStr3ToPos("ab", &pos));
@@ -417,15 +426,15 @@ TEST(AudioCodecTest, StringDecodersCheckLengthsAndCharacters)
     EXPECT_FALSE(codec().decodeStr5ToPosVel("abcdef", &pos, &vel));
     EXPECT_FALSE(codec().decodeStr5ToPosVel("abcde", nullptr, &vel));
     EXPECT_FALSE(codec().decodeStr5ToPosVel("abcde", &pos, nullptr));
-    EXPECT_EQ(GetCapturedStderr(), "");
+    EXPECT_EQ(reported(capture), Reports());
     EXPECT_EQ(unum, 99);
     EXPECT_EQ(pos, Vector2D(1, 1));
     EXPECT_EQ(vel, Vector2D(2, 2));
 
-    CaptureStderr();
     EXPECT_FALSE(codec().decodeStr4ToUnumPos("ab,c", &unum, &pos));
-    EXPECT_NE(
-        GetCapturedStderr().find("Unexpected communication message. [ab,c]"), std::string::npos);
+    EXPECT_EQ(reported(capture),
+        codecError("audio_codec: # ***ERROR*** AudioCodec::decodeStrToInt64. Unexpected "
+                   "communication message. [ab,c]"));
     EXPECT_EQ(unum, 99);
 
     // Only the outputs asked for are written.
@@ -441,27 +450,25 @@ TEST(AudioCodecTest, StringDecodersCheckLengthsAndCharacters)
     const Vector2D p = codec().decodeStr4ToPos("V7k5trailing");
     EXPECT_NEAR(p.x, 0.0, 1e-9);
     EXPECT_NEAR(p.y, 0.0, 1e-9);
+    EXPECT_EQ(reported(capture), Reports());
 
-    struct Row {
+    // A bad character is reported by the coordinate decoder, then the position's own
+    // report, if any, follows.
+    const std::string bad_char = "audio_codec: # ***ERROR*** AudioCodec::decodeStr2ToCoord(). "
+                                 "Unsupported character [,]";
+    const struct {
         const char * msg;
-        const char * report; // after the codec's own line, if any
+        std::vector<std::string> reports;
+    } rows[] = {
+        { "V7k", { "AudioCodec::decodeStr4ToPos(). message length is too short V7k" } },
+        { "", { "AudioCodec::decodeStr4ToPos(). message length is too short " } },
+        { "V,k5", { bad_char, "AudioCodec::decodeStr4ToPos(). Unexpected x value V,k5" } },
+        { "V7k,", { bad_char } },
     };
-    const Row rows[] = {
-        { "V7k", "AudioCodec::decodeStr4ToPos(). message length is too short V7k\n" },
-        { "", "AudioCodec::decodeStr4ToPos(). message length is too short \n" },
-        { "V,k5", "AudioCodec::decodeStr4ToPos(). Unexpected x value V,k5\n" },
-        { "V7k,", "" },
-    };
-    for (const Row & row : rows) {
+    for (const auto & row : rows) {
         SCOPED_TRACE(row.msg);
-        CaptureStderr();
         EXPECT_FALSE(codec().decodeStr4ToPos(row.msg).isValid());
-        const std::string err = GetCapturedStderr();
-        const std::size_t own = std::string(row.msg).size() < 4 ? 0 : err.find('\n') + 1;
-        if (std::string(row.msg).size() >= 4) {
-            EXPECT_NE(err.find("Unsupported character [,]"), std::string::npos) << err;
-        }
-        EXPECT_EQ(err.substr(own), row.report);
+        EXPECT_EQ(reported(capture), vorsk_test::errorReports("audio_codec", row.reports));
     }
 }
 
@@ -470,7 +477,7 @@ TEST(AudioCodecTest, DecodersSurviveAnyBytes)
     std::mt19937 rng(3);
     std::uniform_int_distribution<int> byte(0, 255);
     std::uniform_int_distribution<int> length(0, 14);
-    CaptureStderr();
+    ProcessReportCapture capture;
     for (int round = 0; round < 3000; ++round) {
         std::string s(static_cast<std::size_t>(length(rng)), '\0');
         for (char & c : s) {
@@ -506,8 +513,12 @@ TEST(AudioCodecTest, DecodersSurviveAnyBytes)
             codec().decodeCharToSpeed(s[0]);
             codec().decodeCharToPercentage(s[0]);
         }
+        // Whatever the bytes, the codec reports only its own errors.
+        for (const vorsk_test::CapturedReport & r : capture.take()) {
+            ASSERT_EQ(r.unit_, "audio_codec") << r;
+            ASSERT_EQ(r.severity_, Severity::ERROR) << r;
+        }
     }
-    GetCapturedStderr();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <vorsk/param/cmd_line_parser.h>
 #include <vorsk/param/param_map.h>
 
+#include <support/report_capture.h>
+
 #include <gtest/gtest.h>
 
 #include <list>
@@ -12,6 +14,8 @@ using vorsk::BoolSwitch;
 using vorsk::CmdLineParser;
 using vorsk::NegateSwitch;
 using vorsk::ParamMap;
+using vorsk_test::ProcessReportCapture;
+using vorsk_test::Reports;
 
 namespace {
 
@@ -31,8 +35,18 @@ Strings remaining(const CmdLineParser & parser)
     return Strings(parser.args().begin(), parser.args().end());
 }
 
-const std::string BAD_CAST
-    = "bad lexical cast: source type value could not be interpreted as target";
+//! The parser's own report.
+vorsk_test::CapturedReport parserError(const std::string & line)
+{
+    return vorsk_test::errorReport("cmd_line_parser", "***ERROR*** CmdLineParser. " + line);
+}
+
+//! The report of a value the option's variable cannot take, made by the map.
+vorsk_test::CapturedReport castError(const std::string & value)
+{
+    return vorsk_test::errorReport("param_map",
+        "bad lexical cast: source type value could not be interpreted as target  [" + value + "]");
+}
 
 } // namespace
 
@@ -88,7 +102,7 @@ struct ParseCase {
     bool result;
     Strings left;
     Strings positional;
-    std::string error;
+    Reports errors;
     int port;
     bool help;
 };
@@ -98,39 +112,36 @@ struct ParseCase {
 TEST(CmdLineParserParse, OneMapTakesItsOptionsAndLeavesTheRest)
 {
     const std::vector<ParseCase> cases = {
-        { { "--port", "6001", "-h" }, true, {}, {}, "", 6001, true },
+        { { "--port", "6001", "-h" }, true, {}, {}, {}, 6001, true },
         // A bool word right after a switch is its value; any other token is not.
-        { { "--help", "off" }, true, {}, {}, "", 6000, false },
-        { { "--help=off" }, true, {}, {}, "", 6000, false },
-        { { "-h", "on" }, true, {}, {}, "", 6000, true },
-        { { "--help", "file" }, false, { "file" }, { "file" }, "", 6000, true },
-        { { "--x=-5", "--port=-5" }, false, { "--x", "-5" }, {}, "", -5, false },
-        { { "-p", "-7" }, true, {}, {}, "", -7, false },
-        { { "--port" }, false, { "--port" }, {},
-            "***ERROR*** CmdLineParser. No value for [--port]\n", 6000, false },
-        { { "-p" }, false, { "-p" }, {}, "***ERROR*** CmdLineParser. No value for [--p]\n", 6000,
+        { { "--help", "off" }, true, {}, {}, {}, 6000, false },
+        { { "--help=off" }, true, {}, {}, {}, 6000, false },
+        { { "-h", "on" }, true, {}, {}, {}, 6000, true },
+        { { "--help", "file" }, false, { "file" }, { "file" }, {}, 6000, true },
+        { { "--x=-5", "--port=-5" }, false, { "--x", "-5" }, {}, {}, -5, false },
+        { { "-p", "-7" }, true, {}, {}, {}, -7, false },
+        { { "--port" }, false, { "--port" }, {}, { parserError("No value for [--port]") }, 6000,
             false },
+        { { "-p" }, false, { "-p" }, {}, { parserError("No value for [--p]") }, 6000, false },
         { { "-p", "abc" }, false, { "-p", "abc" }, { "abc" },
-            BAD_CAST + "  [abc]\n***ERROR*** CmdLineParser. Invalid value. name=[p] value=[abc]\n",
-            6000, false },
+            { castError("abc"), parserError("Invalid value. name=[p] value=[abc]") }, 6000, false },
         // An option-like value that fails is then tried as an option itself.
         { { "--port", "-p", "7" }, false, { "--port" }, {},
-            BAD_CAST + "  [-p]\n***ERROR*** CmdLineParser. Invalid value. name=[port] value=[-p]\n",
-            7, false },
+            { castError("-p"), parserError("Invalid value. name=[port] value=[-p]") }, 7, false },
         { { "--", "-", "file" }, false, { "--", "-", "file" }, { "-", "file" },
-            "***ERROR*** CmdLineParser. Empty parameter name\n", 6000, false },
-        { { "--unknown", "3", "-h", "x" }, false, { "--unknown", "3", "x" }, { "3", "x" }, "", 6000,
+            { parserError("Empty parameter name") }, 6000, false },
+        { { "--unknown", "3", "-h", "x" }, false, { "--unknown", "3", "x" }, { "3", "x" }, {}, 6000,
             true },
         // A switch never takes the next token.
-        { { "-h", "--port", "1", "-p", "2" }, true, {}, {}, "", 2, true },
+        { { "-h", "--port", "1", "-p", "2" }, true, {}, {}, {}, 2, true },
     };
+    ProcessReportCapture capture;
     for (const ParseCase & c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.argv));
         Options o;
         CmdLineParser parser = fromArgv(c.argv);
-        testing::internal::CaptureStderr();
         EXPECT_EQ(parser.parse(o.map), c.result);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.error);
+        EXPECT_EQ(capture.take(), c.errors);
         EXPECT_EQ(remaining(parser), c.left);
         EXPECT_EQ(parser.positionalOptions(), c.positional);
         EXPECT_EQ(parser.failed(), c.left.size() != c.positional.size());
@@ -157,18 +168,18 @@ TEST(CmdLineParserParse, BoolValuesAndNegatedSwitches)
         // An empty value fails without the bool message.
         { { "--verbose", "" }, false, true, true },
     };
+    ProcessReportCapture capture;
     for (const Case & c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.argv));
         Options o;
         CmdLineParser parser = fromArgv(c.argv);
-        testing::internal::CaptureStderr();
         parser.parse(o.map);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const Reports reports = capture.take();
         EXPECT_EQ(o.verbose, c.verbose);
         EXPECT_EQ(o.quiet_off, c.quiet_off);
         EXPECT_EQ(parser.failed(), c.failed);
         if (c.argv.size() == 2 && c.argv[1] == "") {
-            EXPECT_EQ(err, "***ERROR*** CmdLineParser. Invalid value. name=[verbose] value=[]\n");
+            EXPECT_EQ(reports, Reports({ parserError("Invalid value. name=[verbose] value=[]") }));
         }
     }
 }
@@ -226,28 +237,26 @@ TEST(CmdLineParserParse, OptionsLeftAfterTheLastMapAreNamedWithTheOneMeant)
         "log_dir", "", &log_dir, "")("port", "p", &port, "");
     CmdLineParser parser = fromArgv({ "--team", "A", "-p", "abc", "--log-dir", "x", "--prot", "1",
         "--TEAM_NAME", "B", "-team_name", "C", "-z", "--bogus", "positional" });
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     parser.parse(system);
     parser.parse(coach);
-    const std::string parse_err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(capture.take(),
+        Reports({ castError("abc"), parserError("Invalid value. name=[p] value=[abc]") }));
 
-    testing::internal::CaptureStderr();
     // Every option token counts; "-p abc" was reported when it was refused, so only once.
     EXPECT_EQ(parser.reportLeftOptions(), 8u);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "***ERROR*** unknown option --team: did you mean --team_name?\n"
-        "***ERROR*** unknown option --log-dir: did you mean --log_dir?\n"
-        "***ERROR*** unknown option --prot: did you mean --port?\n"
-        "***ERROR*** unknown option --TEAM_NAME: did you mean --team_name?\n"
-        "***ERROR*** unknown option -team_name: did you mean --team_name?\n"
-        "***ERROR*** unknown option -z\n"
-        "***ERROR*** unknown option --bogus\n");
-    EXPECT_NE(parse_err.find("Invalid value. name=[p] value=[abc]"), std::string::npos);
+    EXPECT_EQ(capture.take(),
+        vorsk_test::errorReports("cmd_line_parser",
+            { "***ERROR*** unknown option --team: did you mean --team_name?",
+                "***ERROR*** unknown option --log-dir: did you mean --log_dir?",
+                "***ERROR*** unknown option --prot: did you mean --port?",
+                "***ERROR*** unknown option --TEAM_NAME: did you mean --team_name?",
+                "***ERROR*** unknown option -team_name: did you mean --team_name?",
+                "***ERROR*** unknown option -z", "***ERROR*** unknown option --bogus" }));
 
     // Nothing left but positional arguments: nothing to say.
     CmdLineParser clean = fromArgv({ "--port", "1", "logfile" });
     clean.parse(coach);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(clean.reportLeftOptions(), 0u);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.take(), Reports());
 }

@@ -2,6 +2,7 @@
 #include <vorsk/common/player_param.h>
 
 #include <support/param_guard.h>
+#include <support/report_capture.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <vector>
 
 using namespace vorsk;
+using vorsk_test::ProcessReportCapture;
+using vorsk_test::Reports;
 
 namespace {
 
@@ -21,17 +24,22 @@ std::string render(const CoachCommand & com)
     return os.str();
 }
 
-//! Renders a command while capturing what it reports on stderr.
+//! A command's text and what it reported while it was rendered.
 struct Rendered {
     std::string text;
-    std::string err;
+    Reports reports;
 };
 
 Rendered renderCaptured(const CoachCommand & com)
 {
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     std::string text = render(com);
-    return Rendered { text, testing::internal::GetCapturedStderr() };
+    return Rendered { text, capture.take() };
+}
+
+Reports commandErrors(const std::vector<std::string> & lines)
+{
+    return vorsk_test::errorReports("coach_command", lines);
 }
 
 //! Sets the number of player types the server announces.
@@ -39,16 +47,6 @@ void setPlayerTypes(const int n)
 {
     const std::string msg = "(player_param (player_types " + std::to_string(n) + "))";
     PlayerParam::instance().parse(msg.c_str(), 14.0);
-}
-
-int countOf(const std::string & haystack, const std::string & needle)
-{
-    int n = 0;
-    for (std::string::size_type p = haystack.find(needle); p != std::string::npos;
-         p = haystack.find(needle, p + needle.size())) {
-        ++n;
-    }
-    return n;
 }
 
 } // namespace
@@ -128,13 +126,14 @@ TEST(CoachCommandTest, ChangePlayerTypeRefusesUnknownTypes)
 
     Rendered last = renderCaptured(CoachChangePlayerTypeCommand(3, n - 1));
     EXPECT_EQ(last.text, "(change_player_type 3 " + std::to_string(n - 1) + ")");
-    EXPECT_EQ(last.err, "");
+    EXPECT_EQ(last.reports, Reports());
 
     for (int bad : { n, -1 }) {
         Rendered r = renderCaptured(CoachChangePlayerTypeCommand(3, bad));
         EXPECT_EQ(r.text, "");
-        EXPECT_EQ(
-            r.err, "CoachChangePlayerTypeCommand: illegal type Id" + std::to_string(bad) + "\n");
+        EXPECT_EQ(r.reports,
+            commandErrors(
+                { "CoachChangePlayerTypeCommand: illegal type Id" + std::to_string(bad) }));
     }
 
     // The uniform number is the server's business here.
@@ -145,7 +144,7 @@ TEST(CoachCommandTest, ChangePlayerTypesAddChecksAndOverwrites)
 {
     const int n = PlayerParam::i().playerTypes();
 
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     CoachChangePlayerTypesCommand com(4, 2);
     com.add(7, 1);
     com.add(4, 5);
@@ -153,18 +152,16 @@ TEST(CoachCommandTest, ChangePlayerTypesAddChecksAndOverwrites)
     com.add(12, 1);
     com.add(5, n);
     com.add(5, -1);
-    const std::string err = testing::internal::GetCapturedStderr();
 
     const std::vector<std::pair<int, int>> expected = { { 4, 5 }, { 7, 1 } };
     EXPECT_EQ(com.types(), expected);
-    EXPECT_EQ(err,
-        "CoachChangePlayerTypesCommand::add() unum 4 is already registered. overwritten.\n"
-        "CoachChangePlayerTypesCommand::add() Illegal player number 0\n"
-        "CoachChangePlayerTypesCommand::add() Illegal player number 12\n"
-        "CoachChangePlayerTypesCommand::add() Illegal player type id "
-            + std::to_string(n)
-            + "\n"
-              "CoachChangePlayerTypesCommand::add() Illegal player type id -1\n");
+    EXPECT_EQ(capture.take(),
+        commandErrors({ "CoachChangePlayerTypesCommand::add() unum 4 is already registered. "
+                        "overwritten.",
+            "CoachChangePlayerTypesCommand::add() Illegal player number 0",
+            "CoachChangePlayerTypesCommand::add() Illegal player number 12",
+            "CoachChangePlayerTypesCommand::add() Illegal player type id " + std::to_string(n),
+            "CoachChangePlayerTypesCommand::add() Illegal player type id -1" }));
     EXPECT_EQ(render(com), "(change_player_types (4 5)(7 1))");
 }
 
@@ -173,14 +170,14 @@ TEST(CoachCommandTest, ChangePlayerTypesFromList)
     vorsk_test::ParamGuard<PlayerParam> guard(PlayerParam::instance());
     setPlayerTypes(18);
 
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     CoachChangePlayerTypesCommand com({ { 2, 3 }, { 13, 1 }, { 5, 17 } });
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "CoachChangePlayerTypesCommand::add() Illegal player number 13\n");
+    EXPECT_EQ(capture.take(),
+        commandErrors({ "CoachChangePlayerTypesCommand::add() Illegal player number 13" }));
 
     Rendered r = renderCaptured(com);
     EXPECT_EQ(r.text, "(change_player_types (2 3)(5 17))");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.reports, Reports());
 
     // Pairs are checked again when rendered: fewer types now drop (5 17).
     setPlayerTypes(7);
@@ -190,34 +187,35 @@ TEST(CoachCommandTest, ChangePlayerTypesFromList)
     setPlayerTypes(3);
     r = renderCaptured(com);
     EXPECT_EQ(r.text, "");
-    EXPECT_EQ(r.err, "CoachChangePlayerTypesCommand::toStr()  Empty data!\n");
+    EXPECT_EQ(r.reports, commandErrors({ "CoachChangePlayerTypesCommand::toStr()  Empty data!" }));
 }
 
 TEST(CoachCommandTest, EmptyChangePlayerTypesRendersNothing)
 {
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     CoachChangePlayerTypesCommand com(0, 1); // refused: nothing left in the list
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(capture.take(),
+        commandErrors({ "CoachChangePlayerTypesCommand::add() Illegal player number 0" }));
 
     Rendered r = renderCaptured(com);
     EXPECT_EQ(r.text, "");
-    EXPECT_EQ(r.err, "CoachChangePlayerTypesCommand::toStr()  Empty data!\n");
+    EXPECT_EQ(r.reports, commandErrors({ "CoachChangePlayerTypesCommand::toStr()  Empty data!" }));
 }
 
 TEST(CoachCommandTest, TeamGraphicCutsToEightByEight)
 {
     const std::vector<std::string> lines(10, std::string("abcdefghijkl"));
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     CoachTeamGraphicCommand com(1u, 2u, lines);
-    const std::string err = testing::internal::GetCapturedStderr();
 
     ASSERT_EQ(com.xpmLines().size(), 8u);
     for (const std::string & l : com.xpmLines()) {
         EXPECT_EQ(l, "abcdefgh");
     }
-    EXPECT_EQ(countOf(err, "team_graphic: xpm over flow\n"), 1);
-    EXPECT_EQ(countOf(err, "team_graphic: xpm line over flow\n"), 8);
-    EXPECT_EQ(err.rfind("team_graphic: xpm over flow\n", 0), 0u); // the line count first
+    // The line count first, then each line kept.
+    std::vector<std::string> overflow(9, "team_graphic: xpm line over flow");
+    overflow[0] = "team_graphic: xpm over flow";
+    EXPECT_EQ(capture.take(), commandErrors(overflow));
 
     std::string expected = "(team_graphic (1 2";
     for (int k = 0; k < 8; ++k) {
@@ -227,8 +225,7 @@ TEST(CoachCommandTest, TeamGraphicCutsToEightByEight)
     EXPECT_EQ(render(com), expected);
 
     // Exactly 8 lines of exactly 8 characters pass untouched and silently.
-    testing::internal::CaptureStderr();
     CoachTeamGraphicCommand full(0u, 0u, std::vector<std::string>(8, "12345678"));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.take(), Reports());
     EXPECT_EQ(full.xpmLines(), std::vector<std::string>(8, "12345678"));
 }

@@ -5,6 +5,7 @@
 #include <vorsk/param/param_map.h>
 
 #include <support/child_process.h>
+#include <support/report_capture.h>
 #include <support/udp_peer.h>
 
 #include <gtest/gtest.h>
@@ -71,15 +72,14 @@ struct ParsedConfig {
         return p ? p : analysis_map.findLongName(name);
     }
 
-    //! Returns what the parser wrote on the error stream.
-    std::string parse(const std::string & path)
+    //! Returns what the parser reported.
+    vorsk_test::Reports parse(const std::string & path)
     {
-        testing::internal::CaptureStderr();
+        vorsk_test::ProcessReportCapture capture;
         ConfFileParser parser(path, ":=", "");
         const bool opened = parser.parse({ &map, &analysis_map });
-        std::string err = testing::internal::GetCapturedStderr();
         EXPECT_TRUE(opened) << path;
-        return err;
+        return capture.take();
     }
 
     std::string values() const
@@ -163,7 +163,7 @@ TEST(CoachConfFile, EveryValueParsesAndRestoresTheDefaults)
     setAllToOtherValues(parsed.parameters());
     ASSERT_NE(parsed.values(), defaults);
 
-    EXPECT_EQ(parsed.parse(SAMPLE_CONF), "");
+    EXPECT_EQ(parsed.parse(SAMPLE_CONF), vorsk_test::Reports());
     EXPECT_EQ(parsed.values(), defaults);
     EXPECT_EQ(parsed.config.teamGraphicFile(), ""); // an empty value clears a text setting
 }
@@ -191,7 +191,7 @@ TEST(CoachConfFile, AnEditedValueTakesEffectAndLeavesTheRest)
         SCOPED_TRACE(e.name);
         EditedConf file(e.name, e.value);
         ParsedConfig parsed;
-        EXPECT_EQ(parsed.parse(file.path()), "");
+        EXPECT_EQ(parsed.parse(file.path()), vorsk_test::Reports());
 
         // Exactly the edited line of the printed values changes, to the new value.
         std::istringstream want(defaults);

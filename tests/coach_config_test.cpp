@@ -3,6 +3,8 @@
 #include <vorsk/param/conf_file_parser.h>
 #include <vorsk/param/param_map.h>
 
+#include <support/report_capture.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <vector>
 
 using namespace vorsk;
+using vorsk_test::Reports;
 
 namespace {
 
@@ -24,7 +27,7 @@ struct Startup {
     CoachConfig config;
     ParamMap system_map { CoachSystemOptions::GROUP_NAME };
     ParamMap coach_map { "Coach options" };
-    std::string err;
+    Reports reports; //!< what the start-up reported
 
     //! args are the process arguments after the program name.
     explicit Startup(const std::vector<std::string> & args)
@@ -37,13 +40,13 @@ struct Startup {
             argv.push_back(a.c_str());
         }
         CmdLineParser cmd(static_cast<int>(argv.size()), argv.data());
-        testing::internal::CaptureStderr();
+        vorsk_test::ProcessReportCapture capture;
         cmd.parse(system_map);
         if (!system.coach_config_file_.empty()) {
             ConfFileParser(system.coach_config_file_, ":=", "").parse(coach_map);
         }
         cmd.parse(coach_map);
-        err = testing::internal::GetCapturedStderr();
+        reports = capture.take();
     }
 };
 
@@ -178,7 +181,7 @@ TEST(CoachConfigTest, OptionVocabularyInRegistrationOrder)
 TEST(CoachConfigTest, ShortNamesOnTheCommandLine)
 {
     Startup s({ "-t", "myteam", "-p", "6001", "-h", "10.0.0.1", "-v", "13.5" });
-    EXPECT_EQ(s.err, "");
+    EXPECT_EQ(s.reports, Reports());
     EXPECT_EQ(s.config.teamName(), "myteam");
     EXPECT_EQ(s.config.port(), 6001);
     EXPECT_EQ(s.config.host(), "10.0.0.1");
@@ -196,7 +199,7 @@ TEST(CoachConfigTest, CommandLineWinsOverFileAndFileOverDefault)
                     "compression: 9\n");
     Startup s({ "--coach-config", file.path(), "-t", "cli", "--port=6001", "--use_hetero", "false",
         "--debug_kick" });
-    EXPECT_EQ(s.err, "");
+    EXPECT_EQ(s.reports, Reports());
     EXPECT_EQ(s.system.coach_config_file_, file.path());
     EXPECT_FALSE(s.system.help_);
 
@@ -220,16 +223,20 @@ TEST(CoachConfigTest, BadValuesReportAndKeepThePreviousValue)
     EXPECT_EQ(s.config.port(), 6002);
     EXPECT_DOUBLE_EQ(s.config.version(), 14);
     EXPECT_EQ(s.config.teamName(), "fileteam");
-    EXPECT_NE(s.err.find("***ERROR*** ConfFileParser. Parse error at line 1 name=[port] "
-                         "value=[x6100]\n"),
-        std::string::npos)
-        << s.err;
-    EXPECT_NE(s.err.find("***ERROR*** CmdLineParser. Invalid value. name=[p] value=[abc]\n"),
-        std::string::npos)
-        << s.err;
-    EXPECT_NE(s.err.find("***ERROR*** CmdLineParser. Invalid value. name=[v] value=[high]\n"),
-        std::string::npos)
-        << s.err;
+    // The file's value, then the command line's, each refused by the option, then by the
+    // parser that read it.
+    const std::string bad_cast
+        = "bad lexical cast: source type value could not be interpreted as target  ";
+    EXPECT_EQ(s.reports,
+        Reports({ vorsk_test::errorReport("param_map", bad_cast + "[x6100]"),
+            vorsk_test::errorReport("conf_file_parser",
+                "***ERROR*** ConfFileParser. Parse error at line 1 name=[port] value=[x6100]"),
+            vorsk_test::errorReport("param_map", bad_cast + "[abc]"),
+            vorsk_test::errorReport("cmd_line_parser",
+                "***ERROR*** CmdLineParser. Invalid value. name=[p] value=[abc]"),
+            vorsk_test::errorReport("param_map", bad_cast + "[high]"),
+            vorsk_test::errorReport("cmd_line_parser",
+                "***ERROR*** CmdLineParser. Invalid value. name=[v] value=[high]") }));
 }
 
 TEST(CoachConfigTest, HelpPrintsSystemOptionsThenCoachOptions)

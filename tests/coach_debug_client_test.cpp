@@ -1,5 +1,6 @@
 #include <vorsk/coach/coach_debug_client.h>
 
+#include <support/report_capture.h>
 #include <support/scratch_dir.h>
 #include <support/udp_peer.h>
 
@@ -11,8 +12,11 @@ using vorsk::CoachDebugClient;
 using vorsk::coachLogFilePath;
 using vorsk::GameTime;
 using vorsk::Vector2D;
+using vorsk_test::CaptureReporter;
 using vorsk_test::countOccurrences;
+using vorsk_test::ProcessReportCapture;
 using vorsk_test::readWholeFile;
+using vorsk_test::Reports;
 using vorsk_test::ScratchDir;
 
 namespace {
@@ -119,11 +123,12 @@ TEST(CoachDebugClient, OffUntilConnectedOrOpened)
     EXPECT_EQ(d.mainBuffer(), "((debug (format-version 3)) (time 1) (s l c))");
 
     // A file that cannot be made leaves it off, silently.
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    CaptureReporter given;
+    d.setReporter(&given);
+    ProcessReportCapture process;
     EXPECT_FALSE(d.open("/nonexistent-dir-for-vorsk", "T"));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(given.reports(), Reports());
+    EXPECT_EQ(process.reports(), Reports());
     EXPECT_FALSE(d.isOn());
 }
 
@@ -177,15 +182,23 @@ TEST(CoachDebugClient, FailedConnectIsReportedAndKeepsTheFileUsable)
 {
     ScratchDir dir;
     CoachDebugClient d;
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
+    CaptureReporter given;
+    d.setReporter(&given);
+    ProcessReportCapture process;
     EXPECT_FALSE(d.connect("bad..name", 6032));
-    const std::string out = testing::internal::GetCapturedStdout();
-    testing::internal::GetCapturedStderr(); // the socket's own report
-    EXPECT_TRUE(testing::internal::RE::FullMatch(out,
-        "coach_debug_client [0-9]+:cannot connect to the debug server host=\\[bad\\.\\.name\\] "
-        "port=\\[6032\\]\n"))
-        << out;
+    // A warning on the standard output, to the reporter the client was given.
+    EXPECT_EQ(vorsk_test::maskSourceLines(given.reports()),
+        Reports({ { "coach_debug_client", vorsk::Severity::WARNING, vorsk::ReportStream::OUT,
+            "coach_debug_client #:cannot connect to the debug server host=[bad..name] "
+            "port=[6032]" } }));
+    // The socket, which has no owner, says why (in the resolver's words) to the process.
+    ASSERT_FALSE(process.reports().empty());
+    EXPECT_EQ(process.reports()[0],
+        vorsk_test::errorReport(
+            "basic_socket", "***ERROR*** BasicSocket::setAddr() failed to find host [bad..name]"));
+    for (const vorsk_test::CapturedReport & r : process.reports()) {
+        EXPECT_EQ(r.unit_, "basic_socket") << r;
+    }
     EXPECT_FALSE(d.isConnected());
     EXPECT_FALSE(d.isOn());
 

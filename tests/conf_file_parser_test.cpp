@@ -1,6 +1,8 @@
 #include <vorsk/param/conf_file_parser.h>
 #include <vorsk/param/param_map.h>
 
+#include <support/report_capture.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,8 +10,16 @@
 #include <string>
 
 using namespace vorsk;
+using vorsk_test::ProcessReportCapture;
+using vorsk_test::Reports;
 
 namespace {
+
+//! The parser's own error report.
+vorsk_test::CapturedReport parserError(const std::string & line)
+{
+    return vorsk_test::errorReport("conf_file_parser", "***ERROR*** ConfFileParser. " + line);
+}
 
 //! A small option set like the coach's: an int, a string, a bool value and a switch.
 struct Options {
@@ -45,15 +55,15 @@ protected:
     }
 
     //! Parses the file into opts and returns what was reported.
-    std::string parse(Options & opts, const std::string & name_space = "", bool * result = nullptr)
+    Reports parse(Options & opts, const std::string & name_space = "", bool * result = nullptr)
     {
         ConfFileParser parser(M_path, ":=", name_space);
-        testing::internal::CaptureStderr();
+        ProcessReportCapture capture;
         const bool ok = parser.parse(opts.map);
         if (result) {
             *result = ok;
         }
-        return testing::internal::GetCapturedStderr();
+        return capture.take();
     }
 };
 
@@ -64,12 +74,12 @@ TEST_F(ConfFileParserTest, CommentsAndBlankLinesChangeNothing)
     write("\n   \t\n# port 1\n    # port 2\n; port 3\n// port 4\n  \t// port 5\n");
     Options opts;
     bool ok = false;
-    EXPECT_EQ(parse(opts, "", &ok), "");
+    EXPECT_EQ(parse(opts, "", &ok), Reports());
     EXPECT_TRUE(ok);
     EXPECT_EQ(opts.port, 6002);
 
     write("");
-    EXPECT_EQ(parse(opts, "", &ok), "");
+    EXPECT_EQ(parse(opts, "", &ok), Reports());
     EXPECT_TRUE(ok);
     EXPECT_EQ(opts.port, 6002);
 }
@@ -89,19 +99,19 @@ TEST_F(ConfFileParserTest, DelimitersAndValueForms)
         SCOPED_TRACE(c.line);
         write(c.line);
         Options opts;
-        EXPECT_EQ(parse(opts), "");
+        EXPECT_EQ(parse(opts), Reports());
         EXPECT_EQ(opts.port, c.port);
     }
 
     // Only the first delimiter separates: later ones belong to the value.
     write("team_name: a=b\n");
     Options opts;
-    EXPECT_EQ(parse(opts), "");
+    EXPECT_EQ(parse(opts), Reports());
     EXPECT_EQ(opts.name, "a=b");
 
     // Quotes are not special.
     write("team_name \"x\"\n");
-    EXPECT_EQ(parse(opts), "");
+    EXPECT_EQ(parse(opts), Reports());
     EXPECT_EQ(opts.name, "\"x\"");
 }
 
@@ -109,7 +119,7 @@ TEST_F(ConfFileParserTest, LaterLineWinsAndUnknownNamesAreSilent)
 {
     write("port 6001\nshort_only 1\np 7000\nport 6009\n");
     Options opts;
-    EXPECT_EQ(parse(opts), "");
+    EXPECT_EQ(parse(opts), Reports());
     EXPECT_EQ(opts.port, 6009); // "p" is a short name and is not consulted
 }
 
@@ -117,12 +127,12 @@ TEST_F(ConfFileParserTest, SwitchesAndBooleans)
 {
     write("debug\nuse_eye off\n");
     Options opts;
-    EXPECT_EQ(parse(opts), "");
+    EXPECT_EQ(parse(opts), Reports());
     EXPECT_TRUE(opts.debug);
     EXPECT_FALSE(opts.use_eye);
 
     write("debug no\nuse_eye yes\n");
-    EXPECT_EQ(parse(opts), "");
+    EXPECT_EQ(parse(opts), Reports());
     EXPECT_FALSE(opts.debug);
     EXPECT_TRUE(opts.use_eye);
 }
@@ -132,23 +142,21 @@ TEST_F(ConfFileParserTest, BadValuesAreReportedWithPhysicalLineNumbers)
     write("# header\n\nport:=6001\nteam_name mine\nuse_eye\nport abc\nport 6010\n");
     Options opts;
     bool ok = false;
-    const std::string err = parse(opts, "", &ok);
+    const Reports reports = parse(opts, "", &ok);
     EXPECT_TRUE(ok);
     EXPECT_EQ(opts.name, "mine");
     EXPECT_TRUE(opts.use_eye);
     EXPECT_EQ(opts.port, 6010);
 
     // A bool with no value fails without its own message; numbers report the conversion.
-    EXPECT_NE(
-        err.find("***ERROR*** ConfFileParser. Parse error at line 3 name=[port] value=[=6001]\n"),
-        std::string::npos);
-    EXPECT_NE(
-        err.find("***ERROR*** ConfFileParser. Parse error at line 5 name=[use_eye] value=[]\n"),
-        std::string::npos);
-    EXPECT_NE(
-        err.find("***ERROR*** ConfFileParser. Parse error at line 6 name=[port] value=[abc]\n"),
-        std::string::npos);
-    EXPECT_EQ(err.find("type bool"), std::string::npos);
+    const std::string bad_cast
+        = "bad lexical cast: source type value could not be interpreted as target  ";
+    EXPECT_EQ(reports,
+        Reports({ vorsk_test::errorReport("param_map", bad_cast + "[=6001]"),
+            parserError("Parse error at line 3 name=[port] value=[=6001]"),
+            parserError("Parse error at line 5 name=[use_eye] value=[]"),
+            vorsk_test::errorReport("param_map", bad_cast + "[abc]"),
+            parserError("Parse error at line 6 name=[port] value=[abc]") }));
 }
 
 TEST_F(ConfFileParserTest, Namespace)
@@ -156,7 +164,7 @@ TEST_F(ConfFileParserTest, Namespace)
     write("coach::port 6001\n  coach :: team_name\tns\nother::port 7000\nport 7001\n"
           "coach: port 7002\ncoachx::port 7003\n");
     Options opts;
-    EXPECT_EQ(parse(opts, "coach"), "");
+    EXPECT_EQ(parse(opts, "coach"), Reports());
     EXPECT_EQ(opts.port, 6001);
     EXPECT_EQ(opts.name, "ns");
 }
@@ -166,7 +174,7 @@ TEST_F(ConfFileParserTest, MissingFile)
     Options opts;
     bool ok = true;
     EXPECT_EQ(parse(opts, "", &ok),
-        "***ERROR*** ConfFileParser. Failed to open config file [" + M_path + "]\n");
+        Reports({ parserError("Failed to open config file [" + M_path + "]") }));
     EXPECT_FALSE(ok);
     EXPECT_EQ(opts.port, 6002);
 }
@@ -194,23 +202,21 @@ TEST_F(ConfFileParserTest, AgainstAllTheMapsANameNoneKnowsIsSaidWithTheOneMeant)
     analysis.add()("precise_type_analysis", "", BoolSwitch(&precise));
 
     ConfFileParser parser(M_path, ":=", "");
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     EXPECT_TRUE(parser.parse({ &opts.map, &analysis }));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "***WARNING*** " + M_path
-            + ":2: unknown option tema_name: did you mean team_name?\n"
-              "***WARNING*** "
-            + M_path
-            + ":3: unknown option precise: did you mean "
-              "precise_type_analysis?\n"
-              "***WARNING*** "
-            + M_path + ":5: unknown option nothing_alike\n");
+    const auto unknown = [this](const std::string & where_what) {
+        return vorsk_test::warningReport(
+            "conf_file_parser", "***WARNING*** " + M_path + ":" + where_what);
+    };
+    EXPECT_EQ(capture.take(),
+        Reports({ unknown("2: unknown option tema_name: did you mean team_name?"),
+            unknown("3: unknown option precise: did you mean precise_type_analysis?"),
+            unknown("5: unknown option nothing_alike") }));
     // The run goes on with every setting it knows.
     EXPECT_EQ(opts.name, "Harriers");
     EXPECT_EQ(opts.port, 6100);
 
     // One map of several cannot tell: its parse stays silent.
-    testing::internal::CaptureStderr();
     EXPECT_TRUE(parser.parse(analysis));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.take(), Reports());
 }

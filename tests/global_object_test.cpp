@@ -2,6 +2,8 @@
 #include <vorsk/common/player_type.h>
 #include <vorsk/common/server_param.h>
 
+#include <support/report_capture.h>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -180,12 +182,13 @@ TEST(GlobalObjectTest, SetPlayerTypeLooksTheTypeUp)
     EXPECT_NE(p.playerTypePtr(), nullptr);
 
     // An id the set does not hold: the set says so, the record keeps the id without a type.
-    testing::internal::CaptureStderr();
+    vorsk_test::ProcessReportCapture capture;
     p.setPlayerType(999);
-    const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(p.type(), 999);
     EXPECT_EQ(p.playerTypePtr(), nullptr);
-    EXPECT_NE(err.find("999"), std::string::npos) << err;
+    EXPECT_EQ(capture.reports(),
+        vorsk_test::errorReports(
+            "player_type", { "PlayerTypeSet: get : player type id error 999" }));
 
     // The record found stays through an update from an observation that knows no type.
     p.setPlayerType(vorsk::Hetero_Default);

@@ -1,13 +1,12 @@
 #include <vorsk/coach/global_visual_sensor.h>
 
 #include <support/fixture_lines.h>
+#include <support/report_capture.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -18,6 +17,8 @@
 using vorsk::GameTime;
 using vorsk::GlobalPlayerObject;
 using vorsk::GlobalVisualSensor;
+using vorsk_test::CaptureReporter;
+using vorsk_test::Reports;
 
 namespace {
 
@@ -25,32 +26,25 @@ const std::string HEAD = "(see_global 5 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 1 2 
 const std::string OLD_HEAD
     = "(see_global 5 ((goal r) 52.5 0) ((goal l) -52.5 0) ((ball) 1 2 0.5 -0.5)";
 
-//! Parses msg while catching what the sensor writes on the error stream.
-std::string parseCapturingErrors(GlobalVisualSensor & sensor, const std::string & msg,
-    const int version = 14, const GameTime & time = GameTime(5, 0))
+//! Parses msg and returns what the sensor reported to the reporter it was given meanwhile.
+Reports parseReporting(GlobalVisualSensor & sensor, const std::string & msg, const int version = 14,
+    const GameTime & time = GameTime(5, 0))
 {
-    testing::internal::CaptureStderr();
+    CaptureReporter given;
+    sensor.setReporter(&given);
     sensor.parse(msg, version, time);
-    return testing::internal::GetCapturedStderr();
+    sensor.setReporter(nullptr);
+    return given.take();
 }
 
-//! Silences the error stream while the sensor chews through thousands of bad messages.
-class QuietErrors {
-private:
-    std::ostringstream M_sink;
-    std::streambuf * M_saved;
-
-public:
-    QuietErrors()
-        : M_saved(std::cerr.rdbuf(M_sink.rdbuf()))
-    {
+//! Every report is one of the sensor's own faults; forgets them (thousands of views are read).
+void expectOnlySensorFaults(CaptureReporter & reports)
+{
+    for (const vorsk_test::CapturedReport & r : reports.take()) {
+        ASSERT_EQ(r.unit_, "global_visual_sensor") << r;
+        ASSERT_EQ(r.severity_, vorsk::Severity::ERROR) << r;
     }
-    ~QuietErrors() { std::cerr.rdbuf(M_saved); }
-    QuietErrors(const QuietErrors &) = delete;
-    QuietErrors & operator=(const QuietErrors &) = delete;
-    //! Forgets what was written so far (the sink would otherwise grow without end).
-    void clear() { M_sink.str(std::string()); }
-};
+}
 
 /*!
   Parses an exact copy of text in a heap block of its own size, with no terminating NUL,
@@ -127,7 +121,7 @@ TEST(GlobalVisualSensorTest, RealViewsGiveEveryPlayerAsTheTextShowsIt)
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string & msg = lines[i];
         SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + msg.substr(0, 40));
-        EXPECT_EQ(parseCapturingErrors(sensor, msg), "");
+        EXPECT_EQ(parseReporting(sensor, msg), Reports());
 
         const std::vector<Expected> want = expectedPlayers(msg);
         // Red cards take players off: 22 players except in the two last samples.
@@ -309,7 +303,7 @@ TEST(GlobalVisualSensorTest, FlagWords)
         const std::string msg
             = HEAD + " ((p \"A\" 4) 1 2 0 0 0 0" + c.flags + ") ((p \"B\" 5) 3 4 0 0 0 0 k))";
         GlobalVisualSensor sensor;
-        EXPECT_EQ(parseCapturingErrors(sensor, msg), "");
+        EXPECT_EQ(parseReporting(sensor, msg), Reports());
         ASSERT_EQ(sensor.players().size(), 2u); // the player after still comes through
         const GlobalPlayerObject & p = sensor.players()[0];
         EXPECT_EQ(p.kicked(), c.kick);
@@ -334,7 +328,7 @@ TEST(GlobalVisualSensorTest, GrammarFollowsTheProtocolVersion)
 
     for (const int version : { 1, 6 }) {
         GlobalVisualSensor sensor;
-        EXPECT_EQ(parseCapturingErrors(sensor, old_msg, version), "");
+        EXPECT_EQ(parseReporting(sensor, old_msg, version), Reports());
         ASSERT_EQ(sensor.players().size(), 2u);
         const GlobalPlayerObject & p = sensor.players()[0];
         EXPECT_TRUE(p.goalie());
@@ -350,13 +344,14 @@ TEST(GlobalVisualSensorTest, GrammarFollowsTheProtocolVersion)
 
         // The short keywords are not the older form's.
         GlobalVisualSensor other;
-        EXPECT_NE(parseCapturingErrors(other, new_msg, version).find("invalide message(2)"),
-            std::string::npos);
+        const Reports reports = parseReporting(other, new_msg, version);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].line_.find("invalide message(2)"), std::string::npos) << reports[0];
     }
 
     for (const int version : { 7, 14 }) {
         GlobalVisualSensor sensor;
-        EXPECT_EQ(parseCapturingErrors(sensor, new_msg, version), "");
+        EXPECT_EQ(parseReporting(sensor, new_msg, version), Reports());
         ASSERT_EQ(sensor.players().size(), 2u);
         EXPECT_TRUE(sensor.players()[0].goalie());
         EXPECT_TRUE(sensor.players()[0].isPointing());
@@ -372,17 +367,19 @@ TEST(GlobalVisualSensorTest, SidesAndTeamNamesFollowTheFirstAppearance)
     EXPECT_EQ(sensor.players().capacity(), GlobalVisualSensor::MAX_PLAYERS);
 
     // Only the right-hand team on the field: its name is the first seen, so it plays left.
-    parseCapturingErrors(sensor, HEAD + " ((p \"Righties\" 3) 1 1 0 0 0 0))");
+    EXPECT_EQ(parseReporting(sensor, HEAD + " ((p \"Righties\" 3) 1 1 0 0 0 0))"), Reports());
     ASSERT_EQ(sensor.players().size(), 1u);
     EXPECT_EQ(sensor.players()[0].side(), vorsk::LEFT);
     EXPECT_EQ(sensor.teamNameLeft(), "Righties");
     EXPECT_EQ(sensor.teamNameRight(), "");
 
     // Sides are decided afresh per message; names once set stay, and the free one is filled.
-    parseCapturingErrors(sensor,
-        HEAD
-            + " ((p \"X\" 1) 0 0 0 0 0 0) ((p \"Lefties\" 2) 0 0 0 0 0 0) ((p \"X\" 3) 0 0 0 0 0 "
-              "0))");
+    EXPECT_EQ(
+        parseReporting(sensor,
+            HEAD
+                + " ((p \"X\" 1) 0 0 0 0 0 0) ((p \"Lefties\" 2) 0 0 0 0 0 0) ((p \"X\" 3) 0 0 "
+                  "0 0 0 0))"),
+        Reports());
     ASSERT_EQ(sensor.players().size(), 3u);
     EXPECT_EQ(sensor.players()[0].side(), vorsk::LEFT);
     EXPECT_EQ(sensor.players()[1].side(), vorsk::RIGHT);
@@ -392,7 +389,8 @@ TEST(GlobalVisualSensorTest, SidesAndTeamNamesFollowTheFirstAppearance)
 
     // Names of two characters or fewer (bare quotes, unquoted) are not taken.
     GlobalVisualSensor bare;
-    parseCapturingErrors(bare, HEAD + " ((p \"\" 1) 0 0 0 0 0 0) ((p ab 1) 0 0 0 0 0 0))");
+    EXPECT_EQ(parseReporting(bare, HEAD + " ((p \"\" 1) 0 0 0 0 0 0) ((p ab 1) 0 0 0 0 0 0))"),
+        Reports());
     EXPECT_EQ(bare.players().size(), 2u);
     EXPECT_EQ(bare.teamNameLeft(), "");
     EXPECT_EQ(bare.teamNameRight(), "");
@@ -404,7 +402,7 @@ TEST(GlobalVisualSensorTest, MalformedMessagesAreReportedAndKeepWhatWasRead)
     const std::string good = " ((p \"A\" 1) 0 0 0 0 0 0)";
     struct Case {
         std::string msg;
-        std::string report; // after "global_visual_sensor <line> "
+        std::string report; // after "global_visual_sensor <source line> "
         std::size_t players;
         double ball_x; // 1 is the message's ball, 77 the one before
         const char * left;
@@ -432,13 +430,9 @@ TEST(GlobalVisualSensorTest, MalformedMessagesAreReportedAndKeepWhatWasRead)
         GlobalVisualSensor sensor;
         sensor.parse(
             "(see_global 4 ((g r) 52.5 0) ((g l) -52.5 0) ((b) 77 0 0 0))", 14, GameTime(4, 0));
-        const std::string err = parseCapturingErrors(sensor, c.msg, 14, GameTime(5, 0));
-        const std::string prefix = "global_visual_sensor ";
-        ASSERT_EQ(err.compare(0, prefix.size(), prefix), 0) << err;
-        const std::size_t blank = err.find(' ', prefix.size());
-        ASSERT_NE(blank, std::string::npos) << err;
-        EXPECT_GT(std::stoi(err.substr(prefix.size(), blank - prefix.size())), 0);
-        EXPECT_EQ(err.substr(blank + 1), c.report + "\n");
+        EXPECT_EQ(vorsk_test::maskSourceLines(parseReporting(sensor, c.msg, 14, GameTime(5, 0))),
+            vorsk_test::errorReports(
+                "global_visual_sensor", { "global_visual_sensor # " + c.report }));
 
         EXPECT_EQ(sensor.time(), GameTime(5, 0));
         EXPECT_EQ(sensor.players().size(), c.players);
@@ -456,12 +450,13 @@ TEST(GlobalVisualSensorTest, MoreEntriesThanTwoTeamsAreRefused)
     }
     msg += ')';
     GlobalVisualSensor sensor;
-    const std::string err = parseCapturingErrors(sensor, msg);
+    const Reports reports = parseReporting(sensor, msg);
     EXPECT_EQ(sensor.players().size(), GlobalVisualSensor::MAX_PLAYERS);
     EXPECT_EQ(sensor.players().capacity(), GlobalVisualSensor::MAX_PLAYERS);
-    EXPECT_NE(err.find("***ERROR*** invalide message(6) [((p \"A\" 1) 1 2 3 4 5 6 k)"),
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].line_.find("***ERROR*** invalide message(6) [((p \"A\" 1) 1 2 3 4 5 6 k)"),
         std::string::npos);
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    EXPECT_EQ(reports[0].line_.find('\n'), std::string::npos);
 }
 
 TEST(GlobalVisualSensorTest, TextEndsAtTheEndOfTheViewOrAtANul)
@@ -472,7 +467,7 @@ TEST(GlobalVisualSensorTest, TextEndsAtTheEndOfTheViewOrAtANul)
 
     std::string with_nul = whole;
     with_nul[cut] = '\0';
-    EXPECT_EQ(parseCapturingErrors(sensor, with_nul), "");
+    EXPECT_EQ(parseReporting(sensor, with_nul), Reports());
     EXPECT_EQ(sensor.players().size(), 1u);
 
     // A view of part of a longer text reads nothing beyond the view.
@@ -487,14 +482,15 @@ TEST(GlobalVisualSensorTest, EveryPrefixAndGarbageIsSafe)
 {
     const std::vector<std::string> lines = seeGlobalSamples();
     ASSERT_FALSE(lines.empty());
+    CaptureReporter reports;
     GlobalVisualSensor sensor;
-    QuietErrors quiet;
+    sensor.setReporter(&reports);
 
     for (const std::string & line : lines) {
         for (std::size_t n = 0; n <= line.size(); ++n) {
             parseExact(sensor, line.data(), n);
         }
-        quiet.clear();
+        expectOnlySensorFaults(reports);
     }
 
     std::mt19937 rng(20240611);
@@ -517,7 +513,7 @@ TEST(GlobalVisualSensorTest, EveryPrefixAndGarbageIsSafe)
         const std::size_t from = rng() % mutated.size();
         mutated.erase(from, rng() % 40);
         parseExact(sensor, mutated.data(), mutated.size());
-        quiet.clear();
+        expectOnlySensorFaults(reports);
     }
 }
 
@@ -542,10 +538,9 @@ TEST(GlobalVisualSensorTest, BadViewsAfterAGoodOneKeepBallAndNames)
         "(hear 1 referee play_on)", std::string("\0\xff((b) 9 9 9 9)", 15),
         OLD_HEAD, // the old grammar's ball under the new grammar
     };
-    QuietErrors quiet;
     for (const std::string & msg : bad) {
         SCOPED_TRACE(msg);
-        sensor.parse(msg, 14, GameTime(1, 0));
+        parseReporting(sensor, msg, 14, GameTime(1, 0));
         EXPECT_EQ(sensor.ball().pos(), ball_pos);
         EXPECT_EQ(sensor.ball().vel(), ball_vel);
         EXPECT_EQ(sensor.teamNameLeft(), left);

@@ -3,8 +3,10 @@
 #include <vorsk/geom/segment_2d.h>
 #include <vorsk/geom/size_2d.h>
 
-#include <gtest/gtest.h>
 #include <support/geom_expect.h>
+#include <support/report_capture.h>
+
+#include <gtest/gtest.h>
 
 using vorsk::AngleDeg;
 using vorsk::Line2D;
@@ -74,11 +76,12 @@ TEST(Line2DTest, PerpendicularBisectorIsEquidistant)
 
 TEST(Line2DTest, PerpendicularBisectorOfCoincidentPointsReportsAndIsHorizontal)
 {
-    testing::internal::CaptureStderr();
+    vorsk_test::ProcessReportCapture capture;
     const Line2D b = Line2D::perpendicular_bisector(Vector2D(1, 2), Vector2D(1, 2 + 1e-11));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "(Line2D::perpendicular_bisector) ***ERROR*** input points have same coordinate "
-        "values (1, 2)(1, 2)\n");
+    EXPECT_EQ(capture.reports(),
+        vorsk_test::errorReports("line_2d",
+            { "(Line2D::perpendicular_bisector) ***ERROR*** input points have same coordinate "
+              "values (1, 2)(1, 2)" }));
     EXPECT_EQ(b.a(), 0.0);
     EXPECT_DOUBLE_EQ(b.getY(-50.0), 2.0);
 }

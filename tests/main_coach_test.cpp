@@ -1,8 +1,5 @@
 // The coach program as a whole, run as a child process against a loopback peer.
-#include <vorsk/coach/coach_config.h>
 #include <vorsk/common/soccer_agent.h>
-#include <vorsk/param/param_map.h>
-#include <vorsk/version.h>
 
 #include <support/child_process.h>
 #include <support/coach_session.h>
@@ -18,7 +15,6 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,30 +84,14 @@ TEST(MainCoach, HelpPrintsEveryOptionGroupWithDefaults)
     ASSERT_TRUE(coach.started());
     EXPECT_EQ(coach.wait(), statusOf(vorsk::ExitStatus::STOPPED));
 
-    // The banner, a blank line and the groups (printed after the system options were read,
-    // so the help switch shows as on).
-    vorsk::CoachSystemOptions system;
-    vorsk::ParamMap system_map(vorsk::CoachSystemOptions::GROUP_NAME);
-    system.createParamMap(system_map);
-    system.help_ = true;
-    vorsk::CoachConfig config;
-    vorsk::ParamMap coach_map("Coach options");
-    config.createParamMap(coach_map);
-    vorsk::ParamMap analysis_map(vorsk::CoachConfig::ANALYSIS_GROUP_NAME);
-    config.createAnalysisParamMap(analysis_map);
-    std::ostringstream expected;
-    expected << vorsk::copyright() << '\n';
-    system_map.printHelp(expected, true);
-    coach_map.printHelp(expected, true);
-    analysis_map.printHelp(expected, true);
-
-    EXPECT_EQ(coach.out(), expected.str());
+    // Byte for byte as committed: the banner, a blank line and the groups, printed after the
+    // system options were read (so the help switch shows as on). Start scripts and the
+    // coaches of other teams read this text; a change to it is a change of the interface.
+    const std::string expected
+        = vorsk_test::readWholeFile(std::string(VORSK_TEST_DATA_DIR) + "/sample_coach-help.txt");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(coach.out(), expected);
     EXPECT_EQ(coach.err(), "");
-    EXPECT_NE(expected.str().find("\n System options:\n  --help (=on) "), std::string::npos);
-    // The analysis group follows the coach options' last line.
-    EXPECT_NE(expected.str().find("  --debug_action_chain (=off)\n\n Analysis options:\n"
-                                  "  --precise_type_analysis (=off) "),
-        std::string::npos);
 }
 
 TEST(MainCoach, BadOptionsAndConfigurationStopBeforeAnyContact)
@@ -126,6 +106,9 @@ TEST(MainCoach, BadOptionsAndConfigurationStopBeforeAnyContact)
         { { "--team", "MyTeam", "--log-dir", "x" },
             "***ERROR*** unknown option --team: did you mean --team_name?\n"
             "***ERROR*** unknown option --log-dir: did you mean --log_dir?\n" },
+        { { "--bogus", "-z" },
+            "***ERROR*** unknown option --bogus\n***ERROR*** unknown option -z\n" },
+        { { "--port" }, "***ERROR*** CmdLineParser. No value for [--port]\n" },
         { { "-p", "abc" },
             "bad lexical cast: source type value could not be interpreted as target  [abc]\n"
             "***ERROR*** CmdLineParser. Invalid value. name=[p] value=[abc]\n" },

@@ -1,5 +1,7 @@
 #include <vorsk/param/param_map.h>
 
+#include <support/report_capture.h>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -11,8 +13,21 @@ using vorsk::NegateBool;
 using vorsk::NegateSwitch;
 using vorsk::ParamMap;
 using vorsk::ParamPtr;
+using vorsk_test::ProcessReportCapture;
+using vorsk_test::Reports;
 
 namespace {
+
+//! The map's reports since the last look, their source line numbers shown as "#".
+Reports reported(ProcessReportCapture & capture)
+{
+    return vorsk_test::maskSourceLines(capture.take());
+}
+
+Reports mapErrors(const std::vector<std::string> & lines)
+{
+    return vorsk_test::errorReports("param_map", lines);
+}
 
 std::string help(const ParamMap & map, const bool with_default = true)
 {
@@ -37,48 +52,38 @@ struct RegisterCase {
     const char * what;
     std::string long_name;
     std::string short_name;
-    std::string expected_error; // after the source-location prefix where the message has one
-    bool has_location_prefix;
+    std::string expected_error; // the source line number, where the report has one, as "#"
 };
 
 TEST(ParamMapRegister, RefusedRegistrationsKeepTheFirstAndSayWhy)
 {
     const std::vector<RegisterCase> cases = {
         { "long name taken", "port", "",
-            " ***ERROR***  the option name [port] or [] has already been registered.\n", false },
+            " ***ERROR***  the option name [port] or [] has already been registered." },
         { "short name taken", "other", "p",
-            " ***ERROR***  the option name [other] or [p] has already been registered.\n", false },
+            " ***ERROR***  the option name [other] or [p] has already been registered." },
         { "'=' in long name", "a=b", "",
-            " ***ERROR***  the option name [a=b] or [] contains an illegal character '='.\n",
-            false },
+            " ***ERROR***  the option name [a=b] or [] contains an illegal character '='." },
         { "'=' in short name", "ab", "=",
-            " ***ERROR***  the option name [ab] or [=] contains an illegal character '='.\n",
-            false },
-        { "'-' as long name", "-", "", " ***ERROR***  '-' cannot be used as the option name.\n",
-            false },
-        { "'-' as short name", "ab", "-", " ***ERROR***  '-' cannot be used as the option name.\n",
-            false },
+            " ***ERROR***  the option name [ab] or [=] contains an illegal character '='." },
+        { "'-' as long name", "-", "", " ***ERROR***  '-' cannot be used as the option name." },
+        { "'-' as short name", "ab", "-", " ***ERROR***  '-' cannot be used as the option name." },
         { "empty long name", "", "e",
-            " ***ERROR*** ParamMap::add(). Empty parameter name! parameter was not registered.\n",
-            true },
+            "param_map:# ***ERROR*** ParamMap::add(). Empty parameter name! parameter was not "
+            "registered." },
     };
+    ProcessReportCapture capture;
     for (const RegisterCase & c : cases) {
         SCOPED_TRACE(c.what);
         int port = 6000;
         int intruder = 1;
         ParamMap map("Group");
         map.add()("port", "p", &port, "server port");
+        EXPECT_EQ(reported(capture), Reports());
 
-        testing::internal::CaptureStderr();
         map.add()(c.long_name, c.short_name, &intruder, "intruder");
-        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reported(capture), mapErrors({ c.expected_error }));
 
-        if (c.has_location_prefix) {
-            EXPECT_TRUE(testing::internal::RE::FullMatch(err, "param_map:[0-9]+ .*")) << err;
-            EXPECT_EQ(err.substr(err.find(' ')), c.expected_error);
-        } else {
-            EXPECT_EQ(err, c.expected_error);
-        }
         ASSERT_EQ(map.parameters().size(), 1u);
         EXPECT_EQ(map.findLongName("port"), map.parameters()[0]);
         EXPECT_EQ(map.findShortName("p"), map.parameters()[0]);
@@ -93,19 +98,15 @@ TEST(ParamMapRegister, RefusedRegistrationsKeepTheFirstAndSayWhy)
 TEST(ParamMapRegister, NullsAreRefusedWithTheirMessages)
 {
     ParamMap map;
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     map.add(ParamPtr());
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(testing::internal::RE::FullMatch(err,
-        "param_map:[0-9]+ \\*\\*\\*ERROR\\*\\*\\* ParamMap::add\\(\\)\\. detected null "
-        "ParamPtr\\.\n"))
-        << err;
+    EXPECT_EQ(reported(capture),
+        mapErrors({ "param_map:# ***ERROR*** ParamMap::add(). detected null ParamPtr." }));
 
-    testing::internal::CaptureStderr();
     map.add()("count", "c", static_cast<int *>(nullptr), "")("flag", "", BoolSwitch(nullptr), "");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "***ERROR*** detected null pointer for the option count\n"
-        "***ERROR*** detected null pointer for the option flag\n");
+    EXPECT_EQ(reported(capture),
+        mapErrors({ "***ERROR*** detected null pointer for the option count",
+            "***ERROR*** detected null pointer for the option flag" }));
     EXPECT_TRUE(map.parameters().empty());
 }
 
@@ -116,11 +117,11 @@ TEST(ParamMapRegister, ChainedRegistrationCreatesTheRightKinds)
     bool b = false, nb = false, sw = false, nsw = true, nsw2 = true;
     std::string s;
     ParamMap map;
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     map.add()("int", "i", &i, "")("double", "", &d, "")("bool", "", &b, "")("string", "", &s, "")(
         "negate-bool", "", NegateBool(&nb), "")("switch", "", BoolSwitch(&sw), "")("negate-switch",
         "", NegateSwitch(&nsw), "")("negate-switch2", "", NegateSwitch(BoolSwitch(&nsw2)));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.reports(), Reports());
 
     // Empty short names never clash with each other.
     ASSERT_EQ(map.parameters().size(), 8u);
@@ -159,9 +160,9 @@ TEST(ParamMapRegister, RemoveDropsFromListAndBothIndexes)
     EXPECT_TRUE(map.findShortName("b"));
 
     // The names are free again.
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     map.add()("alpha", "a", &a, "");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.reports(), Reports());
     EXPECT_EQ(map.parameters().size(), 2u);
 }
 
@@ -172,7 +173,7 @@ struct AnalyzeCase {
     std::string text;
     bool ok;
     std::string printed_after; // printValue afterwards
-    std::string error; // stderr; "@" prefix = after the source-location prefix
+    std::string error; // the report, if any; its source line number as "#"
 };
 
 TEST(ParamMapAnalyze, TextsConvertOrLeaveTheVariable)
@@ -181,34 +182,35 @@ TEST(ParamMapAnalyze, TextsConvertOrLeaveTheVariable)
     const std::vector<AnalyzeCase> cases = {
         { "int", "42", true, "42", "" },
         { "int", "-5", true, "-5", "" },
-        { "int", "abc", false, "3", bad_cast + "  [abc]\n" },
-        { "int", "12abc", false, "3", bad_cast + "  [12abc]\n" },
-        { "int", "1.5", false, "3", bad_cast + "  [1.5]\n" },
-        { "int", " 7", false, "3", bad_cast + "  [ 7]\n" },
-        { "int", "", false, "3", bad_cast + "  []\n" },
-        { "int", "99999999999", false, "3", bad_cast + "  [99999999999]\n" },
+        { "int", "abc", false, "3", bad_cast + "  [abc]" },
+        { "int", "12abc", false, "3", bad_cast + "  [12abc]" },
+        { "int", "1.5", false, "3", bad_cast + "  [1.5]" },
+        { "int", " 7", false, "3", bad_cast + "  [ 7]" },
+        { "int", "", false, "3", bad_cast + "  []" },
+        { "int", "99999999999", false, "3", bad_cast + "  [99999999999]" },
         { "double", "0.25", true, "0.25", "" },
         { "double", "-1e-3", true, "-0.001", "" },
-        { "double", "2.5x", false, "1.5", bad_cast + "  [2.5x]\n" },
+        { "double", "2.5x", false, "1.5", bad_cast + "  [2.5x]" },
         { "bool", "yes", true, "true", "" },
         { "bool", "on", true, "true", "" },
         { "bool", "1", true, "true", "" },
         { "bool", "no", true, "false", "" },
         { "bool", "Yes", false, "false",
-            "@ ***ERROR*** Unexpected value string: type bool. [Yes]\n" },
+            "param_map:# ***ERROR*** Unexpected value string: type bool. [Yes]" },
         { "bool", "TRUE", false, "false",
-            "@ ***ERROR*** Unexpected value string: type bool. [TRUE]\n" },
+            "param_map:# ***ERROR*** Unexpected value string: type bool. [TRUE]" },
         { "bool", "", false, "false", "" },
         { "negate-bool", "true", true, "true", "" }, // stores false, prints the inverse
         { "negate-bool", "off", true, "false", "" },
         { "switch", "", true, "on", "" },
         { "switch", "off", true, "off", "" },
         { "switch", "maybe", false, "off",
-            "@ ***ERROR*** Unexpected value string: type switch. [maybe]\n" },
+            "param_map:# ***ERROR*** Unexpected value string: type switch. [maybe]" },
         { "negate-switch", "", true, "on", "" }, // stores false, prints "on"
         { "string", "\"quoted text\"", true, "\"\"quoted text\"\"", "" },
         { "string", "", true, "\"\"", "" },
     };
+    ProcessReportCapture capture;
     for (const AnalyzeCase & c : cases) {
         SCOPED_TRACE(std::string(c.option) + " <- [" + c.text + "]");
         int i = 3;
@@ -221,15 +223,8 @@ TEST(ParamMapAnalyze, TextsConvertOrLeaveTheVariable)
             "negate-switch", "", NegateSwitch(&nsw))("string", "", &s);
 
         const ParamPtr p = map.findLongName(c.option);
-        testing::internal::CaptureStderr();
         EXPECT_EQ(p->analyze(c.text), c.ok);
-        const std::string err = testing::internal::GetCapturedStderr();
-        if (!c.error.empty() && c.error[0] == '@') {
-            EXPECT_TRUE(testing::internal::RE::FullMatch(err, "param_map:[0-9]+ .*\n")) << err;
-            EXPECT_EQ(err.substr(err.find(' ')), c.error.substr(1));
-        } else {
-            EXPECT_EQ(err, c.error);
-        }
+        EXPECT_EQ(reported(capture), c.error.empty() ? Reports() : mapErrors({ c.error }));
         std::ostringstream os;
         p->printValue(os);
         EXPECT_EQ(os.str(), c.printed_after);

@@ -6,6 +6,7 @@
 
 #include <support/fixture_lines.h>
 #include <support/param_guard.h>
+#include <support/report_capture.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 using namespace vorsk;
+using vorsk_test::ProcessReportCapture;
+using vorsk_test::Reports;
 
 namespace {
 
@@ -51,16 +54,22 @@ public:
     }
 };
 
+//! Reads a type message; what it reported goes to *reports.
 PlayerType parseType(
-    const std::string & msg, std::string * err = nullptr, const double version = 14.0)
+    const std::string & msg, Reports * reports = nullptr, const double version = 14.0)
 {
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     PlayerType t(msg.c_str(), version);
-    const std::string e = testing::internal::GetCapturedStderr();
-    if (err) {
-        *err = e;
+    if (reports) {
+        *reports = capture.take();
     }
     return t;
+}
+
+//! Error reports of the types, one a line.
+Reports typeErrors(const std::vector<std::string> & lines)
+{
+    return vorsk_test::errorReports("player_type", lines);
 }
 
 void setPlayerTypes(const int n)
@@ -82,7 +91,7 @@ TEST(PlayerTypeTest, RealTypesLoadInOrderAndTheDummyBecomesTheFastest)
     ASSERT_EQ(set.playerTypeMap().size(), 1u);
     EXPECT_EQ(set.get(-1)->id(), 0);
 
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     for (std::size_t k = 0; k < msgs.size(); ++k) {
         const PlayerType t(msgs[k].c_str(), 14.0);
         EXPECT_EQ(t.id(), static_cast<int>(k));
@@ -93,7 +102,7 @@ TEST(PlayerTypeTest, RealTypesLoadInOrderAndTheDummyBecomesTheFastest)
             EXPECT_EQ(set.get(-1)->id(), 0) << "dummy rebuilt before the set was complete";
         }
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.take(), Reports());
 
     int expected_id = 0;
     for (const auto & kv : set.playerTypeMap()) {
@@ -109,9 +118,8 @@ TEST(PlayerTypeTest, RealTypesLoadInOrderAndTheDummyBecomesTheFastest)
 
     // A further type overflows and changes nothing.
     const PlayerType extra = parseType("(player_type (id 18)(player_speed_max 1.05))");
-    testing::internal::CaptureStderr();
     set.insert(extra);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "# of player type over flow\n");
+    EXPECT_EQ(capture.take(), typeErrors({ "# of player type over flow" }));
     EXPECT_EQ(set.playerTypeMap().size(), 18u);
 
     // The real id-0 message yields the same values as the default type rebuilt from the
@@ -265,7 +273,7 @@ TEST(PlayerTypeTest, DummyRuleSpeedFirstThenCycles)
 
 TEST(PlayerTypeTest, MessageErrors)
 {
-    std::string err;
+    Reports err;
 
     // An unknown name stops reading; what came before stays.
     PlayerType t = parseType("(player_type (id 5)(player_speed_max 1.1)(unknown_param 3)"
@@ -274,25 +282,26 @@ TEST(PlayerTypeTest, MessageErrors)
     EXPECT_EQ(t.id(), 5);
     EXPECT_DOUBLE_EQ(t.playerSpeedMax(), 1.1);
     EXPECT_DOUBLE_EQ(t.playerDecay(), ServerParam::i().defaultPlayerDecay());
-    EXPECT_EQ(err, "player_type: param name error (player_decay 0.5))\n");
+    EXPECT_EQ(err, typeErrors({ "player_type: param name error (player_decay 0.5))" }));
 
     t = parseType("(player_type (id 3)(player_decay 0.5)(kick_rand abc)(inertia_moment 2))", &err);
     EXPECT_EQ(t.id(), 3);
     EXPECT_DOUBLE_EQ(t.playerDecay(), 0.5);
-    EXPECT_EQ(err, "PlayerType parameter read error: (kick_rand abc)(inertia_moment 2))\n");
+    EXPECT_EQ(
+        err, typeErrors({ "PlayerType parameter read error: (kick_rand abc)(inertia_moment 2))" }));
 
     // Any word is accepted in the id pair, but the id must be a number of 0 or more.
     t = parseType("( player_type ( number 7 ) ( player_size 0.4 ) )", &err);
     EXPECT_EQ(t.id(), 7);
     EXPECT_DOUBLE_EQ(t.playerSize(), 0.4);
-    EXPECT_EQ(err, "");
+    EXPECT_EQ(err, Reports());
 
     for (const char * bad : { "(player_type (id -2)(player_size 0.4))", "(player_type (id x))",
              "(server_param (id 1))", "", "((((" }) {
         t = parseType(bad, &err);
         EXPECT_EQ(t.id(), -1) << bad;
         EXPECT_DOUBLE_EQ(t.playerSize(), ServerParam::i().defaultPlayerSize());
-        EXPECT_EQ(err, std::string("PlayerType id read error. ") + bad + "\n");
+        EXPECT_EQ(err, typeErrors({ std::string("PlayerType id read error. ") + bad }));
     }
 
     // Such a type is not inserted: it would take a real type's place.
@@ -326,7 +335,7 @@ TEST(PlayerTypeTest, ValuesInEveryFormOfTheCLibrary)
     };
     for (const auto & c : cases) {
         SCOPED_TRACE(c.value);
-        std::string err;
+        Reports err;
         const std::string msg
             = std::string("(player_type(id 2)(player_decay ") + c.value + ")(player_size 0.4))";
         const PlayerType t = parseType(msg, &err);
@@ -334,31 +343,32 @@ TEST(PlayerTypeTest, ValuesInEveryFormOfTheCLibrary)
         if (c.refused) {
             EXPECT_DOUBLE_EQ(t.playerDecay(), ServerParam::i().defaultPlayerDecay());
             EXPECT_EQ(err,
-                std::string("PlayerType parameter read error: (player_decay ") + c.value
-                    + ")(player_size 0.4))\n");
+                typeErrors({ std::string("PlayerType parameter read error: (player_decay ")
+                    + c.value + ")(player_size 0.4))" }));
         } else {
             EXPECT_EQ(t.playerDecay(), c.decay);
             EXPECT_DOUBLE_EQ(t.playerSize(), 0.4);
-            EXPECT_EQ(err, "");
+            EXPECT_EQ(err, Reports());
         }
     }
 
     // A name longer than 63 characters makes its pair unreadable, in the id pair too.
     const std::string long_name(64, 'a');
-    std::string err;
+    Reports err;
     PlayerType t = parseType("(player_type (id 1)(" + long_name + " 0.5))", &err);
     EXPECT_EQ(t.id(), 1);
-    EXPECT_EQ(err, "PlayerType parameter read error: (" + long_name + " 0.5))\n");
+    EXPECT_EQ(err, typeErrors({ "PlayerType parameter read error: (" + long_name + " 0.5))" }));
     t = parseType("(player_type (" + long_name + " 1))", &err);
     EXPECT_EQ(t.id(), -1);
+    EXPECT_EQ(err, typeErrors({ "PlayerType id read error. (player_type (" + long_name + " 1))" }));
 }
 
 TEST(PlayerTypeTest, OldMessageFormat)
 {
-    std::string err;
+    Reports err;
     PlayerType t
         = parseType("(player_type 3 1.1 40 0.5 6 0.005 0.35 0.8 0.1 10 0.9 0.5)", &err, 7.0);
-    EXPECT_EQ(err, "");
+    EXPECT_EQ(err, Reports());
     EXPECT_EQ(t.id(), 3);
     EXPECT_DOUBLE_EQ(t.playerSpeedMax(), 1.1);
     EXPECT_DOUBLE_EQ(t.staminaIncMax(), 40);
@@ -378,7 +388,7 @@ TEST(PlayerTypeTest, OldMessageFormat)
 
     // Reading stops silently at the first word that is not a number.
     t = parseType("(player_type 4 1.1 x 0.5)", &err, 7.0);
-    EXPECT_EQ(err, "");
+    EXPECT_EQ(err, Reports());
     EXPECT_EQ(t.id(), 4);
     EXPECT_DOUBLE_EQ(t.playerSpeedMax(), 1.1);
     EXPECT_DOUBLE_EQ(t.staminaIncMax(), ServerParam::i().defaultStaminaIncMax());
@@ -392,12 +402,12 @@ TEST(PlayerTypeTest, GetAndDefaultSet)
     EXPECT_EQ(set.get(0)->id(), 0);
     EXPECT_EQ(set.get(-1), &set.dummyType());
 
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     EXPECT_EQ(set.get(99), nullptr);
     EXPECT_EQ(set.get(-2), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "PlayerTypeSet: get : player type id error 99\n"
-        "PlayerTypeSet: get : player type id error -2\n");
+    EXPECT_EQ(capture.take(),
+        typeErrors({ "PlayerTypeSet: get : player type id error 99",
+            "PlayerTypeSet: get : player type id error -2" }));
 
     // The default type mirrors the server's parameters.
     const PlayerType & d = *set.get(0);
@@ -482,14 +492,15 @@ TEST(PlayerTypeTest, DistanceAndCatchComputations)
     EXPECT_NEAR(t.reliableCatchableDist(1.0), std::hypot(1.2 - s, 0.5), 1e-12);
     EXPECT_NEAR(t.reliableCatchableDist(0.0), std::hypot(1.2 + s, 0.5), 1e-12);
 
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     EXPECT_NEAR(t.reliableCatchableDist(1.5), t.reliableCatchableDist(), 1e-12);
     EXPECT_NEAR(t.reliableCatchableDist(-0.5), t.maxCatchableDist(), 1e-12);
     EXPECT_DOUBLE_EQ(t.getCatchProbability(-1.0), 1.0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "internal error at PlayerType::reliableCatchableDist(): probability 1.5 too big\n"
-        "internal error at PlayerType::reliableCatchableDist(): probability -0.5 too small\n"
-        "internal error at PlayerType::getCatchProbability(dist): negative distance -1\n");
+    EXPECT_EQ(capture.take(),
+        typeErrors(
+            { "internal error at PlayerType::reliableCatchableDist(): probability 1.5 too big",
+                "internal error at PlayerType::reliableCatchableDist(): probability -0.5 too small",
+                "internal error at PlayerType::getCatchProbability(dist): negative distance -1" }));
 
     // Without a stretch the reliable and largest distances coincide; at that distance
     // the catch is certain (no division by a zero stretch).

@@ -1,28 +1,37 @@
 #include <vorsk/param/param_map.h>
 #include <vorsk/param/rcss_param_parser.h>
 
+#include <support/report_capture.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 using namespace vorsk;
+using vorsk_test::ProcessReportCapture;
+using vorsk_test::Reports;
 
 namespace {
 
 using Pairs = std::vector<RCSSParamParser::StrPair>;
 
+//! The pairs a message is split into, and what the parser reported meanwhile.
 struct Parsed {
     Pairs pairs;
-    std::string err;
+    Reports reports;
 };
 
 Parsed split(const char * msg)
 {
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     RCSSParamParser parser(msg);
-    Parsed p { parser.strPairs(), testing::internal::GetCapturedStderr() };
-    return p;
+    return Parsed { parser.strPairs(), capture.take() };
+}
+
+Reports parserErrors(const std::vector<std::string> & lines)
+{
+    return vorsk_test::errorReports("rcss_param_parser", lines);
 }
 
 } // namespace
@@ -51,7 +60,7 @@ TEST(RCSSParamParserTest, SplitsNamesAndValues)
         SCOPED_TRACE(c.msg);
         const Parsed p = split(c.msg);
         EXPECT_EQ(p.pairs, c.pairs);
-        EXPECT_EQ(p.err, "");
+        EXPECT_EQ(p.reports, Reports());
     }
 
     RCSSParamParser named("(server_param (a 1))");
@@ -77,7 +86,7 @@ TEST(RCSSParamParserTest, SplittingFailureRejectsWholeMessage)
         SCOPED_TRACE(c.msg);
         const Parsed p = split(c.msg.c_str());
         EXPECT_TRUE(p.pairs.empty());
-        EXPECT_EQ(p.err, head + c.err + "\n");
+        EXPECT_EQ(p.reports, parserErrors({ head + c.err }));
     }
 }
 
@@ -111,29 +120,32 @@ TEST(RCSSParamParserTest, AppliesKnownPairsAndReportsTheRest)
     map.add()("port", "", &port)("player_size", "", &size)("synch_mode", "", &synch)(
         "log_dir", "", &dir);
 
-    testing::internal::CaptureStderr();
+    ProcessReportCapture capture;
     RCSSParamParser parser("(server_param (port 6000.0)(player_size 0.35)(red_card 0.4)"
                            "(synch_mode 1)(log_dir \"/tmp/x\")(player_size 0.4))");
     const bool ok = parser.parse(map);
-    const std::string err = testing::internal::GetCapturedStderr();
 
     EXPECT_TRUE(ok);
     EXPECT_EQ(port, 6000);
     EXPECT_DOUBLE_EQ(size, 0.4); // the later pair wins
     EXPECT_TRUE(synch);
     EXPECT_EQ(dir, "/tmp/x");
-    EXPECT_NE(err.find("***ERROR*** RCSSParamParser. unknown parameter name or invalid value. "
-                       "name=[port] value=[6000.0]\n"),
-        std::string::npos);
-    EXPECT_NE(err.find("***ERROR*** RCSSParamParser. unknown parameter name or invalid value. "
-                       "name=[red_card] value=[0.4]\n"),
-        std::string::npos);
+    // A value the map cannot convert is reported by the map, then by the parser.
+    EXPECT_EQ(capture.take(),
+        Reports({ vorsk_test::errorReport("param_map",
+                      "bad lexical cast: source type value could not be interpreted as target  "
+                      "[6000.0]"),
+            vorsk_test::errorReport("rcss_param_parser",
+                "***ERROR*** RCSSParamParser. unknown parameter name or invalid value. "
+                "name=[port] value=[6000.0]"),
+            vorsk_test::errorReport("rcss_param_parser",
+                "***ERROR*** RCSSParamParser. unknown parameter name or invalid value. "
+                "name=[red_card] value=[0.4]") }));
 
     // A message without pairs applies nothing and says nothing.
-    testing::internal::CaptureStderr();
     RCSSParamParser empty("(player_param)");
     EXPECT_FALSE(empty.parse(map));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.take(), Reports());
 }
 
 TEST(RCSSParamParserTest, SurvivesArbitraryBytes)
@@ -151,15 +163,20 @@ TEST(RCSSParamParserTest, SurvivesArbitraryBytes)
         std::string(1000, '('),
         "(p (x \"a)\" (y 1))",
     };
+    ProcessReportCapture capture;
     for (const std::string & in : inputs) {
-        testing::internal::CaptureStderr();
+        SCOPED_TRACE(in.substr(0, 20));
         RCSSParamParser parser(in.c_str());
         parser.parse(map);
-        testing::internal::GetCapturedStderr();
+        // What is said about it are errors of the parser or of the value's conversion.
+        for (const vorsk_test::CapturedReport & r : capture.take()) {
+            EXPECT_TRUE(r.unit_ == "rcss_param_parser" || r.unit_ == "param_map") << r;
+            EXPECT_EQ(r.severity_, Severity::ERROR) << r;
+        }
     }
-    testing::internal::CaptureStderr();
     RCSSParamParser null_msg(nullptr);
     EXPECT_FALSE(null_msg.parse(map));
-    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(capture.take(),
+        parserErrors({ "***ERROR*** RCSSParamParser. Failed to parse parameter type name. " }));
     EXPECT_EQ(x, 1);
 }

@@ -3,8 +3,10 @@
 #include <vorsk/geom/sector_2d.h>
 #include <vorsk/geom/triangle_2d.h>
 
-#include <gtest/gtest.h>
 #include <support/geom_expect.h>
+#include <support/report_capture.h>
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -129,21 +131,23 @@ TEST(Triangle2DTest, Centres)
 
 TEST(Triangle2DTest, CircumcenterOfCollinearPointsIsReported)
 {
-    testing::internal::CaptureStderr();
+    vorsk_test::ProcessReportCapture capture;
     const Vector2D c = Triangle2D::circumcenter(Vector2D(0, 0), Vector2D(1, 1), Vector2D(2, 2));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    // One report of several lines, the last of them empty.
+    const vorsk_test::CapturedReport collinear = vorsk_test::errorReport("triangle_2d",
         "Triangle2D::circumcenter() ***ERROR*** at least, two vertex points have same "
-        "coordiante.\n(0, 0)\n(1, 1)\n(2, 2)\n\n");
+        "coordiante.\n(0, 0)\n(1, 1)\n(2, 2)\n");
+    EXPECT_EQ(capture.take(), vorsk_test::Reports({ collinear }));
     EXPECT_FALSE(c.isValid());
     EXPECT_FALSE(Triangle2D(Vector2D(0, 0), Vector2D(1, 1), Vector2D(2, 2)).isValid());
+    EXPECT_EQ(capture.take(), vorsk_test::Reports()); // a triangle's validity is no fault
 
     // a coincident pair is reported by the bisector as well, then by the centre
-    testing::internal::CaptureStderr();
     EXPECT_FALSE(
         Triangle2D::circumcenter(Vector2D(0, 0), Vector2D(0, 0), Vector2D(2, 0)).isValid());
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.find("(Line2D::perpendicular_bisector) ***ERROR***"), 0u) << err;
-    EXPECT_NE(err.find("Triangle2D::circumcenter() ***ERROR***"), std::string::npos) << err;
+    EXPECT_EQ(capture.units(), (std::vector<std::string> { "line_2d", "triangle_2d" }));
+    EXPECT_EQ(capture.reports()[0].line_.find("(Line2D::perpendicular_bisector) ***ERROR***"), 0u);
+    EXPECT_EQ(capture.reports()[1].line_.find("Triangle2D::circumcenter() ***ERROR***"), 0u);
 }
 
 TEST(Triangle2DTest, LineSegmentAndRayCrossings)

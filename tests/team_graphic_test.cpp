@@ -1,5 +1,7 @@
 #include <vorsk/common/team_graphic.h>
 
+#include <support/report_capture.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,8 +14,14 @@
 namespace vorsk {
 namespace {
 
-using testing::internal::CaptureStderr;
-using testing::internal::GetCapturedStderr;
+using vorsk_test::ProcessReportCapture;
+using vorsk_test::Reports;
+
+//! An image report: every one is an error.
+vorsk_test::CapturedReport imageError(const std::string & line)
+{
+    return vorsk_test::errorReport("team_graphic", line);
+}
 
 // 16 x 8: "." in both halves, "#" only in the left tile, "+" only in the right one.
 const char * const k_two_tiles[] = {
@@ -193,15 +201,18 @@ TEST(TeamGraphicTest, ArrayHeadersOutsideTheLimitsAreRefusedAndKeepTheImage)
         { { "", "a c red" }, illegal },
         { { "99999999999999999999 8 1 1" }, unsupported },
     };
+    ProcessReportCapture capture;
     for (const Row & row : rows) {
         SCOPED_TRACE(row.lines[0]);
         TeamGraphic g;
         ASSERT_TRUE(g.createXpmTiles(k_two_tiles));
         const std::vector<const char *> p = pointers(row.lines);
-        CaptureStderr();
         EXPECT_FALSE(g.createXpmTiles(p.data(), p.size()));
-        const std::string err = GetCapturedStderr();
-        EXPECT_EQ(err.rfind(row.report, 0), 0u) << err;
+        const Reports r = capture.take();
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].unit_, "team_graphic");
+        EXPECT_EQ(r[0].severity_, vorsk::Severity::ERROR);
+        EXPECT_EQ(r[0].line_.rfind(row.report, 0), 0u) << r[0];
         EXPECT_EQ(g.tiles().size(), 2u);
         EXPECT_EQ(g.width(), 16);
     }
@@ -211,15 +222,16 @@ TEST(TeamGraphicTest, UnsupportedArrayReportIsExact)
 {
     const char * const image[] = { "12 8 3 2", "a c red", "b c blue", "c c green" };
     TeamGraphic g;
-    CaptureStderr();
+    ProcessReportCapture capture;
     EXPECT_FALSE(g.createXpmTiles(image));
-    EXPECT_EQ(GetCapturedStderr(),
-        "Unsupported xpm data. \n"
-        "  width=12 height=8 nr_colors=3 cpp=2\n"
-        "  Width must be 8 x N and less then equal 256\n"
-        "  Height must be 8 x N and less then equel 64\n"
-        "  The number of color must be less than equal 256\n"
-        "  And, characters per pixel must be 1.\n");
+    // One report of several lines.
+    EXPECT_EQ(capture.reports(),
+        Reports({ imageError("Unsupported xpm data. \n"
+                             "  width=12 height=8 nr_colors=3 cpp=2\n"
+                             "  Width must be 8 x N and less then equal 256\n"
+                             "  Height must be 8 x N and less then equel 64\n"
+                             "  The number of color must be less than equal 256\n"
+                             "  And, characters per pixel must be 1.") }));
 }
 
 TEST(TeamGraphicTest, ArraysWithMissingOrMisshapenStringsAreRefused)
@@ -236,28 +248,29 @@ TEST(TeamGraphicTest, ArraysWithMissingOrMisshapenStringsAreRefused)
         const char * report;
     };
     const Row rows[] = {
-        { "short row", short_row, "Illegal xpm data format.\n" },
-        { "long row", long_row, "Illegal xpm data format.\n" },
-        { "no rows", no_rows, "Illegal xpm data format.\n" },
-        { "few colours", few_colors, "Illegal xpm data. The number of color is not valid.\n" },
+        { "short row", short_row, "Illegal xpm data format." },
+        { "long row", long_row, "Illegal xpm data format." },
+        { "no rows", no_rows, "Illegal xpm data format." },
+        { "few colours", few_colors, "Illegal xpm data. The number of color is not valid." },
     };
+    ProcessReportCapture capture;
     for (const Row & row : rows) {
         SCOPED_TRACE(row.name);
         const std::vector<const char *> p = pointers(row.lines);
         TeamGraphic g;
-        CaptureStderr();
         EXPECT_FALSE(g.createXpmTiles(p.data(), p.size()));
-        EXPECT_EQ(GetCapturedStderr(), row.report);
+        EXPECT_EQ(capture.take(), Reports({ imageError(row.report) }));
         EXPECT_TRUE(g.tiles().empty());
     }
 
     // A null entry counts as missing, also inside the stated size.
     const char * const with_null[] = { "8 8 1 1", nullptr };
     TeamGraphic g;
-    CaptureStderr();
     EXPECT_FALSE(g.createXpmTiles(with_null));
-    EXPECT_EQ(GetCapturedStderr(), "Illegal xpm data. The number of color is not valid.\n");
+    EXPECT_EQ(capture.take(),
+        Reports({ imageError("Illegal xpm data. The number of color is not valid.") }));
     EXPECT_FALSE(g.createXpmTiles(nullptr, 3));
+    EXPECT_EQ(capture.take(), Reports());
 }
 
 TEST(TeamGraphicTest, FileReportsNameTheFailingStep)
@@ -274,39 +287,37 @@ TEST(TeamGraphicTest, FileReportsNameTheFailingStep)
     struct Row {
         const char * name;
         std::string content;
-        const char * report; // after "team_graphic <line>"
+        const char * report; // the step's report, its source line number shown as "#"
     };
     const Row rows[] = {
-        { "short row", as_xpm_file(short_row), ": (read_xpm_body) Illegal xpm line [#......]\n" },
+        { "short row", as_xpm_file(short_row),
+            "team_graphic #: (read_xpm_body) Illegal xpm line [#......]" },
         { "missing rows", as_xpm_file(lines_of(k_two_tiles, 6)),
-            ": (read_xpm_body) Illegal xpm line []\n" },
-        { "empty colour", as_xpm_file(empty_color), ": (read_xpm_colors) Illegal xpm color []\n" },
+            "team_graphic #: (read_xpm_body) Illegal xpm line []" },
+        { "empty colour", as_xpm_file(empty_color),
+            "team_graphic #: (read_xpm_colors) Illegal xpm color []" },
         { "no strings", "/* nothing quoted */\n",
-            ": (read_xpm_header) could not read xpm line. []\n" },
+            "team_graphic #: (read_xpm_header) could not read xpm line. []" },
         { "bad header", as_xpm_file(bad_header),
-            ": (read_xpm_header) Illegal xpm header [16 8 x 1]\n" },
+            "team_graphic #: (read_xpm_header) Illegal xpm header [16 8 x 1]" },
         { "two cpp", as_xpm_file(two_cpp),
-            ": (read_xpm_header) Unsupported xpm data. [16 8 3 2]\n"
+            "team_graphic #: (read_xpm_header) Unsupported xpm data. [16 8 3 2]\n"
             " width=16 height=8 nr_colors=3 cpp=2\n"
             "  Width must be 8 x N and less then equal 256\n"
             "  Height must be 8 x N and less then equel 64\n"
             "  The number of color must be less than equal 256\n"
-            "  And, cpp(characters per pixel) must be 1.\n" },
+            "  And, cpp(characters per pixel) must be 1." },
     };
+    ProcessReportCapture capture;
     for (const Row & row : rows) {
         SCOPED_TRACE(row.name);
         const TempFile file(row.content);
         TeamGraphic g;
-        CaptureStderr();
         EXPECT_FALSE(g.readXpmFile(file.path()));
-        const std::string err = GetCapturedStderr();
-        ASSERT_EQ(err.rfind("team_graphic ", 0), 0u) << err;
-        const std::size_t colon = err.find(':');
-        ASSERT_NE(colon, std::string::npos);
-        const std::string line_number = err.substr(13, colon - 13);
-        EXPECT_FALSE(line_number.empty());
-        EXPECT_EQ(line_number.find_first_not_of("0123456789"), std::string::npos) << err;
-        EXPECT_EQ(err.substr(colon), row.report + ("Illegal xpm file [" + file.path() + "]\n"));
+        // The failing step, then the file.
+        EXPECT_EQ(vorsk_test::maskSourceLines(capture.take()),
+            Reports(
+                { imageError(row.report), imageError("Illegal xpm file [" + file.path() + "]") }));
         EXPECT_TRUE(g.tiles().empty());
     }
 }
@@ -314,22 +325,32 @@ TEST(TeamGraphicTest, FileReportsNameTheFailingStep)
 TEST(TeamGraphicTest, MissingFileIsReported)
 {
     TeamGraphic g;
-    CaptureStderr();
+    ProcessReportCapture capture;
     EXPECT_FALSE(g.readXpmFile("/nonexistent/logo.xpm"));
-    EXPECT_EQ(GetCapturedStderr(), "Could not open the xpm file [/nonexistent/logo.xpm]\n");
+    EXPECT_EQ(capture.reports(),
+        Reports({ imageError("Could not open the xpm file [/nonexistent/logo.xpm]") }));
 }
 
 TEST(TeamGraphicTest, TruncatedOrGarbledFilesNeverBreakTheReader)
 {
     const std::string full = as_xpm_file(lines_of(k_two_tiles, std::size(k_two_tiles)));
     const std::size_t last_quote = full.rfind('"');
+    ProcessReportCapture capture;
+    // Every refusal is reported by the reader, and a file it takes is not.
+    const auto expect_reports = [&capture](const bool ok) {
+        const Reports r = capture.take();
+        EXPECT_EQ(r.empty(), ok);
+        for (const vorsk_test::CapturedReport & one : r) {
+            EXPECT_EQ(one.unit_, "team_graphic") << one;
+            EXPECT_EQ(one.severity_, vorsk::Severity::ERROR) << one;
+        }
+    };
     for (std::size_t len = 0; len < full.size(); ++len) {
         const TempFile file(full.substr(0, len));
         TeamGraphic g;
-        CaptureStderr();
         const bool ok = g.readXpmFile(file.path());
-        GetCapturedStderr();
         EXPECT_EQ(ok, len > last_quote) << len;
+        expect_reports(ok);
     }
 
     std::mt19937 rng(7);
@@ -344,19 +365,22 @@ TEST(TeamGraphicTest, TruncatedOrGarbledFilesNeverBreakTheReader)
         }
         const TempFile file(content);
         TeamGraphic g;
-        CaptureStderr();
-        if (g.readXpmFile(file.path())) {
+        const bool ok = g.readXpmFile(file.path());
+        if (ok) {
             EXPECT_TRUE(g.isValid());
         }
-        GetCapturedStderr();
+        expect_reports(ok);
     }
 
-    // An unterminated string of any length is refused without holding the whole file.
+    // An unterminated string of any length is refused without holding the whole file: the
+    // report shows as much of it as an image line could be.
     const TempFile huge("\"16 8 3 1\" \"" + std::string(100000, 'a'));
     TeamGraphic g;
-    CaptureStderr();
     EXPECT_FALSE(g.readXpmFile(huge.path()));
-    EXPECT_NE(GetCapturedStderr().find("(read_xpm_colors)"), std::string::npos);
+    EXPECT_EQ(vorsk_test::maskSourceLines(capture.take()),
+        Reports({ imageError("team_graphic #: (read_xpm_colors) Illegal xpm color ["
+                      + std::string(8191, 'a') + "]"),
+            imageError("Illegal xpm file [" + huge.path() + "]") }));
 }
 
 TEST(TeamGraphicTest, ParseAddsAServerTileMessage)
@@ -404,8 +428,8 @@ TEST(TeamGraphicTest, ParseRefusesBrokenTileMessagesAndKeepsTheImage)
         { "(team_graphic_x (0 0 " + body + "))", "" },
         { "(team_graphic_l (-1 0 " + body + "))", "" },
         { "(team_graphic_l (0 -1 " + body + "))", "" },
-        { "(team_graphic_l (32 0 " + body + "))", "Unsupported xpm tile index [32,0]\n" },
-        { "(team_graphic_l (0 8 " + body + "))", "Unsupported xpm tile index [0,8]\n" },
+        { "(team_graphic_l (32 0 " + body + "))", "Unsupported xpm tile index [32,0]" },
+        { "(team_graphic_l (0 8 " + body + "))", "Unsupported xpm tile index [0,8]" },
         { "(team_graphic (0 0 " + body + "))", "" },
         { "(ok team_graphic 0 0)", "" },
         { "(team_graphic_l (0 0 \"16 8 2 1\"" + body.substr(9) + "))", "" },
@@ -416,13 +440,14 @@ TEST(TeamGraphicTest, ParseRefusesBrokenTileMessagesAndKeepsTheImage)
         { "(team_graphic_l (0 0 \"8 8 1 1\" \"\" " + body.substr(35) + "))", "" },
         { "", "" },
     };
+    ProcessReportCapture capture;
     for (const Row & row : rows) {
         SCOPED_TRACE(row.text);
         TeamGraphic g;
         ASSERT_TRUE(g.createXpmTiles(k_two_tiles));
-        CaptureStderr();
         EXPECT_FALSE(g.parse(row.text));
-        EXPECT_EQ(GetCapturedStderr(), row.report);
+        // Only a tile out of the grid is worth a report; the rest is refused silently.
+        EXPECT_EQ(capture.take(), *row.report ? Reports({ imageError(row.report) }) : Reports());
         EXPECT_EQ(g.colors().size(), 3u);
         EXPECT_EQ(g.tiles().size(), 2u);
         EXPECT_EQ(g.width(), 16);

@@ -4,6 +4,7 @@
 
 #include <vorsk/reporter.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,17 +17,40 @@ struct CapturedReport {
     vorsk::Severity severity_;
     vorsk::ReportStream stream_;
     std::string line_;
+
+    bool operator==(const CapturedReport & other) const;
+    bool operator!=(const CapturedReport & other) const { return !(*this == other); }
 };
+
+using Reports = std::vector<CapturedReport>;
+
+//! "unit ERROR err [line]": how a failed comparison shows a report, with every tag.
+std::ostream & operator<<(std::ostream & os, const CapturedReport & report);
+
+//! The report a test expects, on the stream ReportLine picks for the severity.
+CapturedReport errorReport(std::string unit, std::string line);
+CapturedReport warningReport(std::string unit, std::string line);
+//! Error reports of one unit, one a line.
+Reports errorReports(const std::string & unit, const std::vector<std::string> & lines);
+
+/*!
+  The reports with the source line number some units write after their name
+  ("param_map:123 ...", "team_graphic 93: ...", "audio_codec: 88 ...") shown as "#", so
+  that a test compares the rest exactly. A report without such a number stays as it is.
+*/
+Reports maskSourceLines(Reports reports);
 
 //! Keeps every report it is given, in order.
 class CaptureReporter : public vorsk::Reporter {
 private:
-    std::vector<CapturedReport> M_reports;
+    Reports M_reports;
 
 public:
     void report(const vorsk::Report & report) override;
 
-    const std::vector<CapturedReport> & reports() const { return M_reports; }
+    const Reports & reports() const { return M_reports; }
+    //! The reports so far, forgotten here: each step of a test sees only its own.
+    Reports take();
     //! The reports' lines, each with a newline: what the standard reporter would have written.
     std::string text() const;
     //! The units that reported, in order, one entry per report.
@@ -49,5 +73,13 @@ public:
 };
 
 } // namespace vorsk_test
+
+namespace vorsk {
+
+//! How a failed comparison shows a report's tags (found by gtest in the tags' namespace).
+void PrintTo(Severity severity, std::ostream * os);
+void PrintTo(ReportStream stream, std::ostream * os);
+
+} // namespace vorsk
 
 #endif
