@@ -3,6 +3,7 @@
 #include <vorsk/coach/coach_audio_sensor.h>
 #include <vorsk/coach/coach_command.h>
 #include <vorsk/coach/coach_log_files.h>
+#include <vorsk/coach/coach_logs.h>
 #include <vorsk/coach/coach_run_lines.h>
 #include <vorsk/coach/global_visual_sensor.h>
 #include <vorsk/coach/message_router.h>
@@ -15,7 +16,6 @@
 #include <vorsk/common/command_sink.h>
 #include <vorsk/common/logger.h>
 #include <vorsk/common/message_source.h>
-#include <vorsk/common/offline_log_writer.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/player_type.h>
 #include <vorsk/common/say_message_parser.h>
@@ -100,15 +100,17 @@ public:
     ServerSession session_;
     ParameterIntake params_;
     ReplyDesk replies_;
+    CoachLogs logs_;
 
     //! A "(think)" arrived and the decision it asks for has not been taken yet.
     bool think_received_;
     //! Where commands go; null: to the client, if any.
     CommandSink * sink_;
-    //! The time of the call that drives the agent now (or drove it last).
+    //! The time of the call that drives the agent now (or drove it last); the loop's calls
+    //! read the clock only when something is timed.
     Clock::time_point now_;
-    //! The offline client log being recorded, and the message being read.
-    OfflineLogWriter record_;
+    bool now_known_;
+    //! The message being read (the first one an offline client log opened for it records).
     std::string_view message_;
 
     //! Commands are rendered here, with the stream's default number formatting.
@@ -125,17 +127,17 @@ public:
     bool started_;
     //! The protocol version was given on the command line.
     bool version_given_;
-    //! The log files this run wrote, for the end line.
-    std::vector<std::string> logs_written_;
 
     explicit Impl(CoachAgent & agent)
         : agent_(agent)
         , session_(agent.M_config)
         , params_(ServerParam::instance(), PlayerParam::instance(), PlayerTypeSet::instance())
         , replies_(*this, clock_, agent.M_worldmodel)
+        , logs_(agent.M_config, agent.M_debug_client)
         , think_received_(false)
         , sink_(nullptr)
         , now_(Clock::now())
+        , now_known_(true)
         , command_buf_(BasicClient::MAX_MESG)
         , command_stream_(&command_buf_)
         , team_graphic_time_(-1, 0)
@@ -144,6 +146,23 @@ public:
         , version_given_(false)
     {
     }
+
+    //! The time of this call.
+    Clock::time_point now()
+    {
+        if (!now_known_) {
+            now_ = Clock::now();
+            now_known_ = true;
+        }
+        return now_;
+    }
+    void setNow(const Clock::time_point now)
+    {
+        now_ = now;
+        now_known_ = true;
+    }
+    //! A call of the loop: the clock is read when needed.
+    void nowUnknown() { now_known_ = false; }
 
     const CoachConfig & config() const { return agent_.M_config; }
     GlobalWorldModel & world() { return agent_.M_worldmodel; }
@@ -218,25 +237,8 @@ public:
     bool applyConfig();
     //! The settings a run cannot start with are reported, one line each; false then.
     bool usableSettings();
-    void setDebugFlags();
-    //! Whether any log file is asked for (in the mode the options choose).
-    bool logsAsked() const;
-    //! Before registering: the log folder takes files (else one line).
-    bool logFolderUsable();
-    //! Moves a file of the log's name aside, said in one line; false (reported) when it stays.
-    bool keepAside(const std::string & path, const std::string & ext);
-    bool openDebugLog();
-    //! Online: the offline client log, headed by the version record and the init reply.
-    bool openRecord();
     //! Offline: the log to replay.
     bool openReplayLog();
-    //! Offline: plays at the version the log was recorded with, when it names one.
-    void takeRecordedVersion(const std::string & path);
-    //! The logs, once registered; false when one cannot be written.
-    bool initDebug();
-    void printDebug();
-    //! The world as the decision sees it, in the debug log's world topic.
-    void logWorld();
 
     // ---- the session ---------------------------------------------------------------
     void sendInitCommand();
@@ -255,12 +257,16 @@ public:
     void route(const char * msg)
     {
         message_ = std::string_view(msg);
-        record_.record(message_);
+        logs_.record(message_);
         MessageRouter::route(message_, *this);
         message_ = std::string_view();
     }
     //! One decision: the policy at most once per game time, "(done)" for every "(think)".
     void action();
+    //! Every message source has now, then the decision asked for (see receiveAll).
+    void drain(MessageSource & source);
+    //! See CoachAgent::timeout.
+    void timeout(int waited_msec);
     void checkParameters();
 
     // ---- what each outcome tells (ReplyDesk::Listener) ---------------------------------
@@ -349,6 +355,7 @@ void CoachAgent::setReporter(Reporter * reporter)
     M_impl->audio_.setReporter(reporter);
     M_impl->clock_.setReporter(reporter);
     M_impl->session_.setReporter(reporter);
+    M_impl->logs_.setReporter(reporter);
 }
 
 void CoachAgent::setCommandSink(CommandSink * sink)
@@ -435,7 +442,7 @@ bool CoachAgent::Impl::applyConfig()
         return false;
     }
 
-    setDebugFlags();
+    logs_.setDebugTopics(&clock_.current());
     world().setPreciseTypeAnalysis(config().preciseTypeAnalysis());
 
     if (config().offlineClientMode() && agent_.M_client) {
@@ -454,88 +461,10 @@ bool CoachAgent::Impl::usableSettings()
         error() << config().teamName() << " coach: ***ERROR*** coach: server host name is empty";
         return false;
     }
-    return logFolderUsable();
+    return logs_.folderUsable();
 }
 
-bool CoachAgent::Impl::logsAsked() const
-{
-    const CoachConfig & c = config();
-    return (!c.offlineClientMode() && c.offlineLogging()) || c.debug() || c.debugServerLogging();
-}
-
-bool CoachAgent::Impl::logFolderUsable()
-{
-    std::string why;
-    if (!logsAsked() || CoachLogFiles::folderTakesFiles(config().logDir(), &why)) {
-        return true;
-    }
-    error() << config().teamName() << " coach: ***ERROR*** the log folder "
-            << (config().logDir().empty() ? std::string(".") : config().logDir())
-            << " cannot take the logs asked for: " << why;
-    return false;
-}
-
-void CoachAgent::Impl::setDebugFlags()
-{
-    const CoachConfig & c = config();
-    if (!c.debug()) {
-        return;
-    }
-    const bool topics[] = { c.debugSystem(), c.debugSensor(), c.debugWorld(), c.debugAction(),
-        c.debugIntercept(), c.debugKick(), c.debugHold(), c.debugDribble(), c.debugPass(),
-        c.debugCross(), c.debugShoot(), c.debugClear(), c.debugBlock(), c.debugMark(),
-        c.debugPositioning(), c.debugRole(), c.debugPlan(), c.debugTeam(), c.debugCommunication(),
-        c.debugAnalyzer(), c.debugActionChain() };
-    std::int32_t bit = Logger::SYSTEM;
-    for (const bool on : topics) {
-        dlog.setLogFlag(&clock_.current(), bit, on);
-        bit <<= 1;
-    }
-}
-
-// ==== log files ==========================================================
-
-bool CoachAgent::Impl::keepAside(const std::string & path, const std::string & ext)
-{
-    std::string moved_to;
-    std::string why;
-    if (!CoachLogFiles::moveAside(path, ext, &moved_to, &why)) {
-        error() << config().teamName() << " coach: ***ERROR*** " << path
-                << " is there and cannot be moved aside: " << why;
-        return false;
-    }
-    if (!moved_to.empty()) {
-        info() << config().teamName() << " coach: kept the earlier " << path << " as " << moved_to;
-    }
-    return true;
-}
-
-bool CoachAgent::Impl::openDebugLog()
-{
-    const std::string path
-        = coachLogFilePath(config().logDir(), config().teamName(), config().debugLogExt());
-    if (!keepAside(path, config().debugLogExt()) || !dlog.open(path)) {
-        error() << config().teamName() << " coach: "
-                << " Failed to open the debug log file [" << path << "]";
-        return false;
-    }
-    logs_written_.push_back(path);
-    return true;
-}
-
-bool CoachAgent::Impl::openRecord()
-{
-    const std::string & ext = config().offlineLogExt();
-    const std::string path = coachLogFilePath(config().logDir(), config().teamName(), ext);
-    // The message being read (the init reply) is the first one recorded.
-    if (!keepAside(path, ext)
-        || !record_.open(path, CoachLogFiles::offlineLogRecord(config().version()), message_)) {
-        error() << "Failed to open the offline client log file [" << path << "]";
-        return false;
-    }
-    logs_written_.push_back(path);
-    return true;
-}
+// ==== the replayed log ===================================================
 
 bool CoachAgent::Impl::openReplayLog()
 {
@@ -550,87 +479,6 @@ bool CoachAgent::Impl::openReplayLog()
     return true;
 }
 
-void CoachAgent::Impl::takeRecordedVersion(const std::string & path)
-{
-    double recorded = 0.0;
-    if (!CoachLogFiles::recordedVersion(path, &recorded) || recorded == config().version()) {
-        return; // a log from before the record: the configured version, as always
-    }
-    if (recorded < 1.0 || 15.0 <= recorded) {
-        warning() << config().teamName() << " coach: ***WARNING*** " << path
-                  << " was recorded at protocol " << recorded
-                  << ", which this coach does not speak: replayed at " << config().version();
-        return;
-    }
-    if (version_given_) {
-        warning() << config().teamName() << " coach: ***WARNING*** " << path
-                  << " was recorded at protocol " << recorded << ": replayed at " << recorded
-                  << ", not at the --version " << config().version() << " given";
-    }
-    agent_.M_config.setVersion(recorded);
-}
-
-bool CoachAgent::Impl::initDebug()
-{
-    const CoachConfig & c = config();
-    if (!offline()) {
-        if (c.debugServerConnect()) {
-            agent_.M_debug_client.connect(c.debugServerHost(), c.debugServerPort());
-        }
-        // Opened only now, so that a coach the server refuses touches no file, and the
-        // record starts with the init reply.
-        if (c.offlineLogging() && !openRecord()) {
-            return false;
-        }
-    }
-    if (c.debug() && !openDebugLog()) {
-        return false;
-    }
-    if (c.debugServerLogging()) {
-        const std::string path = coachLogFilePath(c.logDir(), c.teamName(), ".dcl");
-        if (!keepAside(path, ".dcl") || !agent_.M_debug_client.open(c.logDir(), c.teamName())) {
-            error() << c.teamName() << " coach: ***ERROR*** Failed to open the debug client file ["
-                    << path << "]";
-            return false;
-        }
-        logs_written_.push_back(path);
-    }
-    return true;
-}
-
-void CoachAgent::Impl::logWorld()
-{
-    // Everything a decision may read, so that a replay can be held to the live match line by
-    // line; costly, so only with the topic on.
-    if (!dlog.isEnabled(Logger::WORLD)) {
-        return;
-    }
-    const GlobalWorldModel & wm = agent_.M_worldmodel;
-    const GlobalBallObject & ball = wm.ball();
-    dlog.addText(Logger::WORLD,
-        "coach_agent: decision sees mode %d side %d score %d-%d ball (%.6g %.6g) (%.6g %.6g)",
-        static_cast<int>(wm.gameMode().type()), static_cast<int>(wm.gameMode().side()),
-        wm.gameMode().scoreLeft(), wm.gameMode().scoreRight(), ball.pos().x, ball.pos().y,
-        ball.vel().x, ball.vel().y);
-    for (const GlobalPlayerObject * p : wm.players()) {
-        dlog.addText(Logger::WORLD,
-            "coach_agent: decision sees %c %d type %d (%.6g %.6g) (%.6g %.6g) body %.6g recovery "
-            "%.6g card %d",
-            p->side() == LEFT ? 'l' : 'r', p->unum(), p->type(), p->pos().x, p->pos().y, p->vel().x,
-            p->vel().y, p->body().degree(), p->recovery(), static_cast<int>(p->card()));
-    }
-}
-
-void CoachAgent::Impl::printDebug()
-{
-    if (config().debugServerConnect() || config().debugServerLogging()) {
-        agent_.M_debug_client.writeAll(agent_.M_worldmodel);
-    } else {
-        agent_.M_debug_client.clear();
-    }
-    dlog.flush();
-}
-
 // ==== the run: start, registration, end ======================================
 
 bool CoachAgent::handleStart()
@@ -639,7 +487,7 @@ bool CoachAgent::handleStart()
         return false;
     }
     Impl & impl = *M_impl;
-    impl.now_ = Clock::now();
+    impl.nowUnknown();
     impl.reportStart(true, std::string());
     if (!M_client->connectTo(M_config.host().c_str(), M_config.port(), M_config.intervalMSec())) {
         impl.error() << M_config.teamName() << " coach: ***ERROR*** Failed to connect to "
@@ -656,7 +504,7 @@ bool CoachAgent::handleStart()
 
 void CoachAgent::start(const Clock::time_point now)
 {
-    M_impl->now_ = now;
+    M_impl->setNow(now);
     M_impl->reportStart(true, std::string());
     M_impl->sendInitCommand();
 }
@@ -669,7 +517,7 @@ bool CoachAgent::handleStartOffline()
     Impl & impl = *M_impl;
     const std::string path
         = coachLogFilePath(M_config.logDir(), M_config.teamName(), M_config.offlineLogExt());
-    impl.takeRecordedVersion(path);
+    M_config.setVersion(impl.logs_.replayVersion(path, impl.version_given_));
     if (!impl.openReplayLog()) {
         return false;
     }
@@ -695,7 +543,7 @@ void CoachAgent::Impl::sendInitCommand()
         stopRun();
         return;
     }
-    session_.initSent(now_);
+    session_.initSent(now());
 }
 
 void CoachAgent::Impl::init(MessageCursor & in)
@@ -725,7 +573,7 @@ void CoachAgent::Impl::registered(const SideID side)
     }
     world().init(side, version());
     session_.reportRegistered(side);
-    if (!initDebug()) {
+    if (!logs_.openRegistered(!offline(), message_)) {
         leave(ExitStatus::BAD_CONFIGURATION, "left the server: a log file cannot be written");
         return;
     }
@@ -791,7 +639,7 @@ void CoachAgent::finalize()
         impl.sendByeCommand();
     }
     setExitStatus(impl.session_.end().status());
-    impl.record_.flush();
+    impl.logs_.flush();
     impl.reportEnd();
 }
 
@@ -830,7 +678,7 @@ void CoachAgent::Impl::reportEnd()
         return; // nothing began that could end
     }
     runLine() << runEndLine(config(), session_.end(),
-        session_.registered() ? &agent_.M_worldmodel : nullptr, logs_written_);
+        session_.registered() ? &agent_.M_worldmodel : nullptr, logs_.written());
 }
 
 // ==== driving: messages, decisions, time-outs ================================
@@ -840,39 +688,42 @@ void CoachAgent::receive(const char * message, const Clock::time_point now)
     if (!message) {
         return;
     }
-    M_impl->now_ = now;
+    M_impl->setNow(now);
     M_impl->route(message);
 }
 
 void CoachAgent::receiveAll(MessageSource & source, const Clock::time_point now)
 {
-    Impl & impl = *M_impl;
-    impl.now_ = now;
-    const GameTime start_time = impl.clock_.current();
+    M_impl->setNow(now);
+    M_impl->drain(source);
+}
+
+void CoachAgent::Impl::drain(MessageSource & source)
+{
+    const GameTime start_time = clock_.current();
     int counter = 0;
     while (source.recvMessage() > 0) {
         if (source.lastMessageDeflated()) {
-            impl.serverDeflates();
+            serverDeflates();
         }
-        impl.route(source.message().c_str());
+        route(source.message().c_str());
         ++counter;
     }
 
-    const GameTime & end_time = impl.clock_.current();
+    const GameTime & end_time = clock_.current();
     if (start_time.cycle() < std::numeric_limits<std::int64_t>::max()
         && start_time.cycle() + 1 < end_time.cycle() && start_time.stopped() == 0
         && end_time.stopped() == 0) {
-        impl.error() << M_config.teamName()
-                     << " coach: parser used several steps -- missed an action!  received"
-                     << counter << " messages     start time=" << start_time
-                     << " end time=" << end_time;
+        error() << config().teamName()
+                << " coach: parser used several steps -- missed an action!  received" << counter
+                << " messages     start time=" << start_time << " end time=" << end_time;
     }
 
     // A decision gives up what waited too long itself.
-    if (impl.think_received_) {
-        impl.action();
+    if (think_received_) {
+        action();
     } else {
-        impl.replies_.expire(impl.now_);
+        replies_.expire(now());
     }
 }
 
@@ -882,7 +733,8 @@ void CoachAgent::handleMessage()
         M_impl->error() << "CoachAgent::handleMessage(). Client is not registered.";
         return;
     }
-    receiveAll(*M_client, Clock::now());
+    M_impl->nowUnknown();
+    M_impl->drain(*M_client);
 }
 
 void CoachAgent::handleMessageOffline()
@@ -892,7 +744,7 @@ void CoachAgent::handleMessageOffline()
         return;
     }
     Impl & impl = *M_impl;
-    impl.now_ = Clock::now();
+    impl.nowUnknown();
     if (M_client->recvMessage() > 0) {
         impl.route(M_client->message().c_str());
     }
@@ -904,7 +756,7 @@ void CoachAgent::handleMessageOffline()
 
 void CoachAgent::decide(const Clock::time_point now)
 {
-    M_impl->now_ = now;
+    M_impl->setNow(now);
     M_impl->action();
 }
 
@@ -916,18 +768,14 @@ void CoachAgent::Impl::action()
         return;
     }
 
-    // The record marks the decision where it is taken, after everything read so far, so
-    // that a replay decides on the same messages.
-    if (config().offlineLogging()) {
-        record_.recordThink();
-    }
+    logs_.decisionTaken();
 
     replies_.decisionTaken();
-    replies_.expire(now_);
+    replies_.expire(now());
     world().updateJustBeforeDecision(clock_.current());
 
     if (clock_.undecided()) {
-        logWorld();
+        logs_.logWorld(world());
         agent_.actionImpl();
         clock_.markDecided();
     }
@@ -938,7 +786,7 @@ void CoachAgent::Impl::action()
         think_received_ = false;
     }
 
-    printDebug();
+    logs_.decisionDone(world());
 }
 
 void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_msec)
@@ -947,21 +795,26 @@ void CoachAgent::handleTimeout(const int /*timeout_count*/, const int waited_mse
         M_impl->error() << "CoachAgent::handleTimeout(). Client is not registered.";
         return;
     }
-    timeout(waited_msec, Clock::now());
+    M_impl->nowUnknown();
+    M_impl->timeout(waited_msec);
 }
 
 void CoachAgent::timeout(const int waited_msec, const Clock::time_point now)
 {
-    Impl & impl = *M_impl;
-    impl.now_ = now;
-    if (!impl.session_.registered()) {
+    M_impl->setNow(now);
+    M_impl->timeout(waited_msec);
+}
+
+void CoachAgent::Impl::timeout(const int waited_msec)
+{
+    if (!session_.registered()) {
         // Until the server takes the coach, its own clock says when to ask again or give up.
-        switch (impl.session_.timeout(now)) {
+        switch (session_.timeout(now())) {
         case ServerSession::Step::END:
-            impl.stopRun();
+            stopRun();
             break;
         case ServerSession::Step::ASK_AGAIN:
-            impl.sendInitCommand();
+            sendInitCommand();
             break;
         default:
             break;
@@ -969,25 +822,24 @@ void CoachAgent::timeout(const int waited_msec, const Clock::time_point now)
         return;
     }
 
-    const std::int64_t wait_msec = static_cast<std::int64_t>(M_config.serverWaitSeconds()) * 1000;
+    const std::int64_t wait_msec = static_cast<std::int64_t>(config().serverWaitSeconds()) * 1000;
     if (waited_msec > wait_msec) {
-        if (M_config.useEye() || waited_msec > wait_msec * 2) {
-            impl.info() << M_config.teamName() << " coach: waited " << waited_msec / 1000
-                        << " seconds. server down??";
+        if (config().useEye() || waited_msec > wait_msec * 2) {
+            info() << config().teamName() << " coach: waited " << waited_msec / 1000
+                   << " seconds. server down??";
             std::ostringstream why;
-            why << "lost the server " << impl.session_.where() << " at cycle "
-                << impl.clock_.current().cycle() << ": nothing heard for " << waited_msec / 1000
-                << " s";
-            impl.session_.endAs(ExitStatus::SERVER_LOST, why.str());
-            impl.stopRun();
+            why << "lost the server " << session_.where() << " at cycle "
+                << clock_.current().cycle() << ": nothing heard for " << waited_msec / 1000 << " s";
+            session_.endAs(ExitStatus::SERVER_LOST, why.str());
+            stopRun();
             return;
         }
         // Without the eye the server sends nothing unasked; ask it for the ball.
-        doCheckBall();
+        agent_.doCheckBall();
     }
 
-    if (impl.clock_.undecided()
-        && (impl.visual_.time() == impl.clock_.current()
+    if (clock_.undecided()
+        && (visual_.time() == clock_.current()
             || waited_msec >= slowedDownMSec(20, ServerParam::i().slowDownFactor(), wait_msec))) {
         if (ServerParam::i().synchMode()) {
             // The server asks for each decision with "(think)": this one never came.
@@ -998,9 +850,9 @@ void CoachAgent::timeout(const int waited_msec, const Clock::time_point now)
                 "coach_agent: decision on the loop time-out, [%d]ms after the last message",
                 waited_msec);
         }
-        impl.action(); // gives up what waited too long itself
+        action(); // gives up what waited too long itself
     } else {
-        impl.replies_.expire(now);
+        replies_.expire(now());
     }
 }
 
@@ -1068,7 +920,7 @@ void CoachAgent::Impl::playerType(MessageCursor & in)
 
 void CoachAgent::Impl::changePlayerType(MessageCursor & in)
 {
-    if (replies_.answer(in.text(), now_)) {
+    if (replies_.answer(in.text())) {
         confirmUnwaitedChange(in);
     }
     // "U T" changed our player: the answer took it. "U" alone is an opponent's change, whose
@@ -1170,7 +1022,7 @@ void CoachAgent::Impl::hearCard(
 void CoachAgent::Impl::ok(MessageCursor & in)
 {
     MessageCursor change = in;
-    if (replies_.answer(in.text(), now_) && change.literal("change_player_type")) {
+    if (replies_.answer(in.text()) && change.literal("change_player_type")) {
         confirmUnwaitedChange(change);
     }
     MessageRouter::routeOk(in, *this);
@@ -1234,7 +1086,7 @@ void CoachAgent::Impl::refusal(MessageCursor & in)
         return;
     }
     notice(in);
-    replies_.answer(in.text(), now_);
+    replies_.answer(in.text());
 }
 
 // ==== what each outcome tells ===================================================
@@ -1330,7 +1182,7 @@ bool CoachAgent::Impl::sendText(const std::string & text)
     if (!sink() || sink()->sendMessage(text.c_str()) <= 0) {
         return false;
     }
-    replies_.sent(text, now_);
+    replies_.sent(text, now());
     return true;
 }
 

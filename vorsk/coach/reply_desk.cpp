@@ -45,9 +45,10 @@ void ReplyDesk::sent(const std::string_view text, const Clock::time_point now)
     }
 }
 
-bool ReplyDesk::answer(const std::string_view msg, const Clock::time_point now)
+bool ReplyDesk::answer(const std::string_view msg)
 {
-    switch (M_tracker.answer(msg, moment(now))) {
+    // An answer is timed by the game time alone: the clock times only what waits for one.
+    switch (M_tracker.answer(msg, moment(Clock::time_point()))) {
     case CommandTracker::DELIVER:
         handOn();
         return false;

@@ -78,7 +78,7 @@ public:
     //! A command text left at now; one the server answers waits for its answer.
     void sent(std::string_view text, Clock::time_point now);
     //! Reads a server message as an answer; true when it is one that fits no waiting command.
-    bool answer(std::string_view msg, Clock::time_point now);
+    bool answer(std::string_view msg);
     //! Gives up the commands whose answers are overdue at now.
     void expire(Clock::time_point now);
 

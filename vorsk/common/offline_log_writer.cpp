@@ -18,7 +18,8 @@ bool OfflineLogWriter::open(const std::string & path, const std::string_view fir
     }
     M_out.clear();
     M_out.open(path, std::ios::out | std::ios::trunc);
-    if (!M_out.is_open()) {
+    M_open = M_out.is_open();
+    if (!M_open) {
         return false;
     }
 
@@ -33,11 +34,11 @@ bool OfflineLogWriter::open(const std::string & path, const std::string_view fir
     return true;
 }
 
-void OfflineLogWriter::record(const std::string_view message)
+void OfflineLogWriter::write(const std::string_view message)
 {
     // "(think)" lines of the record mark where the agent decided (recordThink); the server's
     // own "(think)" is not one, since the decision comes after the whole drain.
-    if (M_out.is_open() && message != THINK) {
+    if (message != THINK) {
         M_out.write(message.data(), static_cast<std::streamsize>(message.size()));
         M_out.put('\n');
     }

@@ -25,6 +25,8 @@ public:
 
 private:
     std::ofstream M_out;
+    //! The record is open (asked at every message, so kept apart from the stream).
+    bool M_open = false;
 
 public:
     OfflineLogWriter() = default;
@@ -40,14 +42,22 @@ public:
     */
     bool open(
         const std::string & path, std::string_view first_record, std::string_view last_message);
-    bool isOpen() const { return M_out.is_open(); }
+    bool isOpen() const { return M_open; }
 
     //! One message received; a "(think)" is left out. Nothing without an open record.
-    void record(std::string_view message);
+    void record(const std::string_view message)
+    {
+        if (M_open) {
+            write(message);
+        }
+    }
     //! A decision point. Nothing without an open record.
     void recordThink();
     //! Writes out what is recorded so far.
     void flush();
+
+private:
+    void write(std::string_view message);
 };
 
 } // namespace vorsk
