@@ -18,6 +18,7 @@
 #include <support/null_streams.h>
 #include <support/param_guard.h>
 #include <support/real_server_params.h>
+#include <support/scratch_dir.h>
 #include <support/udp_peer.h>
 
 #include <gtest/gtest.h>
@@ -256,10 +257,19 @@ TEST(CoachCycleAllocations, NoneOnceWarmedUp)
 
 TEST(CoachCycleAllocations, NoneWhenDrivenByMessagesOnceWarmedUp)
 {
-    // The same cycles handed to the agent one message at a time, without a loop.
+    // The same cycles handed to the agent one message at a time, without a loop, while it
+    // records them in its offline client log.
     vorsk_test::ParamGuard<vorsk::ServerParam> server_guard { vorsk::ServerParam::instance() };
     vorsk_test::ParamGuard<vorsk::PlayerParam> player_guard { vorsk::PlayerParam::instance() };
+    vorsk_test::ScratchDir dir;
+    vorsk::BasicClient unused;
     QuietCoach coach;
+    const char * const argv[]
+        = { "coach", "--offline_logging", "--log_dir", dir.path().c_str(), "-t", "Lefties" };
+    std::ostringstream banner;
+    std::streambuf * const saved = std::cout.rdbuf(banner.rdbuf());
+    ASSERT_TRUE(coach.init(&unused, 6, argv));
+    std::cout.rdbuf(saved);
     vorsk::NullCommandSink nowhere;
     coach.setCommandSink(&nowhere);
     testing::internal::CaptureStderr();
@@ -297,6 +307,10 @@ TEST(CoachCycleAllocations, NoneWhenDrivenByMessagesOnceWarmedUp)
     }
     EXPECT_EQ(coach.decisions, 60);
     EXPECT_EQ(allocations, 0u);
+    coach.finalize();
+    EXPECT_EQ(vorsk_test::countOccurrences(
+                  vorsk_test::readWholeFile(dir.path() + "/Lefties-coach.ocl"), "\n(think)\n"),
+        60u);
 }
 
 TEST(CoachCycleAllocations, TeamCoachDecidesWithoutAllocatingOnceWarmedUp)

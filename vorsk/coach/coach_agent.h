@@ -56,11 +56,12 @@ class TeamGraphic;
   begins with one start line and ends with one end line on the standard output;
   config().quiet() leaves only those, warnings and errors.
 
-  The agent owns its world model, sensors, debug client and command bookkeeping; it does
-  not own the BasicClient given to init(). References it hands out (world(), the sensors,
-  config()) stay valid while the agent lives; what they show changes with each message.
-  Not thread-safe. With debugging on, the process-wide debug log stamps its lines with
-  this agent's clock until the agent is destroyed.
+  The agent owns its world model, sensors, debug client, command bookkeeping and log files
+  (it records the offline client log from the messages it is given); it does not own the
+  BasicClient given to init() nor the command sink. References it hands out (world(), the
+  sensors, config()) stay valid while the agent lives; what they show changes with each
+  message. Not thread-safe. With debugging on, the process-wide debug log stamps its lines
+  with this agent's clock until the agent is destroyed.
 */
 class CoachAgent : public SoccerAgent {
 public:
@@ -167,8 +168,11 @@ public:
     */
     void timeout(int waited_msec, Clock::time_point now = Clock::now());
 
-    //! Whether the run goes on: false once the agent said goodbye online, gave up
-    //! registering, lost the server or could not write a log.
+    /*!
+      Whether the run goes on: false once the agent said goodbye online, gave up registering,
+      lost the server or could not write a log. With a client, the client's flag: its loop
+      may end the run too (the end of a replayed log).
+    */
     bool running() const;
 
     const CoachConfig & config() const { return M_config; }

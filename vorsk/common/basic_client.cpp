@@ -152,8 +152,9 @@ bool BasicClient::connectTo(const char * hostname, const int port, const long & 
 
 int BasicClient::sendMessage(const char * msg)
 {
+    // Replaying, commands go nowhere but count as sent: the policy decides as it did live.
     if (M_client_mode == OFFLINE) {
-        return 1;
+        return M_nowhere.sendMessage(msg);
     }
     return M_commands.sendMessage(msg);
 }

@@ -24,12 +24,14 @@ class UDPSocket;
 /*!
   The loop that runs an agent, and the wiring of its parts: online, the server's datagrams
   (UdpMessageSource) and the commands (UdpCommandSink) on one UDP connection, every message
-  recorded in the offline client log while it is open (OfflineLogWriter); offline, the
-  messages of such a log (OfflineLogReader) and no commands sent. It waits on the socket
-  with a time-out and hands every arrival and every time-out to the agent.
+  recorded in an offline client log while one is opened here (OfflineLogWriter); offline,
+  the messages of such a log (OfflineLogReader) and the commands sent nowhere
+  (NullCommandSink). It waits on the socket with a time-out and hands every arrival and
+  every time-out to the agent.
 
   It is the agent's message source and command sink as well, in the mode it runs in: an
-  agent reads and sends through it without knowing which parts are behind.
+  agent reads and sends through it without knowing which parts are behind. (A CoachAgent
+  records its offline client log itself, from what it reads.)
 
   Receiving allocates nothing in steady state: the datagram buffer is fixed and the message
   texts are reserved at construction. Faults are reported to processReporter().
@@ -53,6 +55,7 @@ private:
     UdpMessageSource M_datagrams;
     UdpCommandSink M_commands;
     OfflineLogReader M_replay;
+    NullCommandSink M_nowhere;
     OfflineLogWriter M_record;
     bool M_server_alive;
     std::int64_t M_interval_msec;
