@@ -246,7 +246,7 @@ TEST(CoachAgentStart, OfflineClientModeNeedsItsLog)
 
 // ==== registration ============================================================
 
-TEST(CoachAgentRegistration, InitCommandWithItsNulToTheConfiguredPort)
+TEST(CoachAgentRegistration, InitCommandWithTheConfiguredTeamNameAndVersion)
 {
     const struct {
         std::vector<std::string> options;
