@@ -13,8 +13,8 @@
 #   --record     record the match again even when a recording exists
 #
 # The recording (about 15 MB of text) is made once in about 15 s and reused. Each replay must
-# print what the coach printed during the match; the script exits 1 when it does not, when
-# the match could not be recorded, or when a replay fails.
+# print what the coach printed during the match but for its start and end lines; the script
+# exits 1 when it does not, when the match could not be recorded, or when a replay fails.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -72,9 +72,11 @@ echo "  $(wc -l <"$log") lines, $(wc -c <"$log") bytes:" \
 replay=("$coach" --offline_client_mode --team_name "$team" --use_team_graphic on
     --log_dir "$match")
 "${replay[@]}" >"$work/replay.out" 2>"$work/replay.err"
-if ! diff -q "$match/coach.out" "$work/replay.out" >/dev/null; then
+# The start and end lines name the run (server or replay, why it ended): the rest must match.
+decided() { grep -Ev '^[^ ]+ coach: (start|finished): ' "$1"; }
+if ! diff -q <(decided "$match/coach.out") <(decided "$work/replay.out") >/dev/null; then
     echo "replay_bench: the replay printed other lines than the match:" >&2
-    diff "$match/coach.out" "$work/replay.out" | head -20 >&2
+    diff <(decided "$match/coach.out") <(decided "$work/replay.out") | head -20 >&2
     exit 1
 fi
 

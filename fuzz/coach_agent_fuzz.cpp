@@ -1,14 +1,17 @@
-// Any bytes as an offline client log: every line is one server message, routed by the
-// coach agent to its analysis exactly as a received datagram is, with the world model, the
-// sensors and the parameter sets behind it. Each recorded "(think)" runs a small policy
-// that asks the world model what a team's coach asks and issues commands from it (offline,
-// the commands go through all their checks but are not sent).
+// Any bytes as the messages of a recorded match: every line is one server message, handed to
+// the coach agent (receive) exactly as a replay hands it one, with the world model, the
+// sensors and the parameter sets behind it. Each "(think)" line asks for a decision, which
+// runs a small policy that asks the world model what a team's coach asks and issues commands
+// from it (they go nowhere, as in any replay, but through all their checks).
 #include "fuzz_support.h"
 #include "param_message.h"
 
 #include <vorsk/coach/coach_agent.h>
+#include <vorsk/coach/coach_config.h>
+#include <vorsk/coach/coach_log_files.h>
 #include <vorsk/coach/global_world_model.h>
-#include <vorsk/common/basic_client.h>
+#include <vorsk/common/command_sink.h>
+#include <vorsk/common/offline_log_reader.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/player_type.h>
 #include <vorsk/common/server_param.h>
@@ -25,33 +28,40 @@
 namespace {
 
 /*!
-  Once: the real server's parameters and its 18 player types, as a coach holds them after
-  the server's greeting. Each input then starts from them (the parameters are written
-  back; the type set cannot shrink, so a type an input adds beyond the announced count
-  stays for later inputs).
+  The parameter sets as a coach holds them after the real server's greeting (its parameters
+  and 18 player types), made afresh for every input from the sets' defaults, so that no input
+  sees what an earlier one left in them. (Values only the old positional parameter messages
+  set are not put back: the process-wide sets hold them until agents own their parameters.)
 */
-void primeWithRealServer()
+void greetedByTheRealServer()
 {
-    static const bool done = [] {
+    static const std::vector<std::string> greeting = [] {
+        std::vector<std::string> lines;
         std::ifstream in(VORSK_TEST_DATA_DIR "/real-server/init-and-params.txt");
         std::string line;
         while (std::getline(in, line)) {
-            if (line.rfind("(server_param ", 0) == 0) {
-                vorsk::ServerParam::instance().parse(line.c_str(), 14.0);
-                vorsk::PlayerTypeSet::instance().resetDefaultType();
-            } else if (line.rfind("(player_param ", 0) == 0) {
-                vorsk::PlayerParam::instance().parse(line.c_str(), 14.0);
-            } else if (line.rfind("(player_type ", 0) == 0) {
-                vorsk::PlayerTypeSet::instance().insert(vorsk::PlayerType(line.c_str(), 14.0));
-            }
+            lines.push_back(line);
         }
-        if (vorsk::PlayerTypeSet::i().playerTypeMap().size() != 18) {
-            std::fprintf(stderr, "the real server's 18 player types could not be read\n");
-            std::abort();
-        }
-        return true;
+        return lines;
     }();
-    (void)done;
+    // The first call keeps the defaults, every later one puts them back.
+    vorsk_fuzz::restoreParams(vorsk::ServerParam::instance());
+    vorsk_fuzz::restoreParams(vorsk::PlayerParam::instance());
+    vorsk::PlayerTypeSet::instance().clear();
+    for (const std::string & line : greeting) {
+        if (line.rfind("(server_param ", 0) == 0) {
+            vorsk::ServerParam::instance().parse(line.c_str(), 14.0);
+            vorsk::PlayerTypeSet::instance().resetDefaultType();
+        } else if (line.rfind("(player_param ", 0) == 0) {
+            vorsk::PlayerParam::instance().parse(line.c_str(), 14.0);
+        } else if (line.rfind("(player_type ", 0) == 0) {
+            vorsk::PlayerTypeSet::instance().insert(vorsk::PlayerType(line.c_str(), 14.0));
+        }
+    }
+    if (vorsk::PlayerTypeSet::i().playerTypeMap().size() != 18) {
+        std::fprintf(stderr, "the real server's 18 player types could not be read\n");
+        std::abort();
+    }
 }
 
 class FuzzCoach : public vorsk::CoachAgent {
@@ -83,20 +93,33 @@ protected:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t * data, std::size_t size)
 {
-    primeWithRealServer();
     vorsk_fuzz::quietStreams();
-    static const vorsk_fuzz::ScratchFile log("Fuzz-coach.ocl");
-    vorsk_fuzz::restoreParams(vorsk::ServerParam::instance());
-    vorsk_fuzz::restoreParams(vorsk::PlayerParam::instance());
-    log.write(vorsk_fuzz::asText(data, size));
+    greetedByTheRealServer();
+    const std::string_view text = vorsk_fuzz::asText(data, size);
 
-    const char * const argv[]
-        = { "coach", "--offline_client_mode", "--log_dir", log.dir().c_str(), "-t", "Fuzz" };
-    vorsk::BasicClient client;
+    // A replay plays at the version the log's record names, when it names one to speak.
+    vorsk::CoachConfig config;
+    config.setTeamName("Fuzz");
+    config.setOfflineClientMode(true);
+    double recorded = 0.0;
+    if (vorsk::CoachLogFiles::recordedVersionIn(text, &recorded) && 1.0 <= recorded
+        && recorded < 15.0) {
+        config.setVersion(recorded);
+    }
+    vorsk::NullCommandSink nowhere;
     FuzzCoach coach;
-    if (!coach.init(&client, static_cast<int>(sizeof(argv) / sizeof(argv[0])), argv)) {
+    coach.setCommandSink(&nowhere);
+    if (!coach.configure(config)) {
         std::abort();
     }
-    client.run(&coach);
+
+    vorsk::OfflineLogReader log(text);
+    while (coach.running() && log.recvMessage() > 0) {
+        coach.receive(log.message());
+        if (coach.decisionAsked()) {
+            coach.decide();
+        }
+    }
+    coach.finalize();
     return 0;
 }

@@ -11,16 +11,17 @@
 #include <vorsk/common/player_type.h>
 #include <vorsk/gz/gzcompressor.h>
 
-#include <support/coach_session.h>
+#include <support/coach_driver.h>
 #include <support/fixture_lines.h>
 #include <support/scratch_dir.h>
+#include <support/server_messages.h>
+#include <support/stream_capture.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 using vorsk::CoachAgent;
@@ -28,10 +29,8 @@ using vorsk::CommandReply;
 using vorsk::GameTime;
 using vorsk::PlayerParam;
 using vorsk_test::countOccurrences;
-using vorsk_test::deflate;
 using vorsk_test::fixtureParams;
 using vorsk_test::hearReferee;
-using vorsk_test::inflate;
 using vorsk_test::Output;
 using vorsk_test::seeGlobal;
 
@@ -80,10 +79,10 @@ protected:
   earlier test's types would only be reported as one too many, and a lost type would not be
   missing.
 */
-class Session : public vorsk_test::CoachSession<ReplyCoach> {
+class Session : public vorsk_test::CoachDriver<ReplyCoach> {
 public:
     explicit Session(const std::vector<std::string> & options)
-        : CoachSession(options)
+        : CoachDriver(options)
     {
         vorsk::PlayerTypeSet::instance().clear();
     }
@@ -119,13 +118,11 @@ TEST(CoachAgentReplies, NothingIsSentOrDecidedBeforeTheInitReply)
     EXPECT_TRUE(s.coach.decisions.empty());
     EXPECT_EQ(s.sent(), Texts());
 
-    ASSERT_TRUE(s.server.moveToFreshPort());
     s.deliver({ "(init l ok)" });
     EXPECT_EQ(s.sent(), Texts({ "(eye on)" }));
     s.timeout(50);
     EXPECT_EQ(s.coach.decisions.size(), 1u);
     EXPECT_EQ(s.sent(), Texts({ "(team_names)" }));
-    EXPECT_EQ(s.server.receiveOnWellKnownPort(10), std::nullopt);
 }
 
 TEST(CoachAgentReplies, DeflatedDatagramsAreReadWithoutTheOkAndThenCommandsGoDeflated)
@@ -137,23 +134,19 @@ TEST(CoachAgentReplies, DeflatedDatagramsAreReadWithoutTheOkAndThenCommandsGoDef
     // The ok was lost: the server deflates anyway.
     s.coach.on_decide = [](ReplyCoach & c) { c.doTeamNames(); };
     Output output;
-    s.deliverRaw({ deflate(seeGlobal(0)), deflate("(think)") });
+    s.deliverDeflated({ seeGlobal(0), "(think)" });
     output.stop();
     EXPECT_FALSE(contains(output.err(), "unsupported")) << output.err();
     EXPECT_TRUE(
         contains(output.out(), " set compression level 1: the server's messages come deflated"))
         << output.out();
-    EXPECT_EQ(s.client.compressionLevel(), 1);
+    // The decision's command and the "(done)" leave deflated.
+    EXPECT_EQ(s.commands.compressionLevel(), 1);
     ASSERT_EQ(s.coach.decisions.size(), 1u);
-    Texts commands;
-    while (std::optional<std::string> raw = s.server.receive(30)) {
-        ASSERT_NE(raw->front(), '(');
-        commands.push_back(inflate(*raw));
-    }
-    EXPECT_EQ(commands, Texts({ "(team_names)", "(done)" }));
+    EXPECT_EQ(s.sent(), Texts({ "(team_names)", "(done)" }));
 
     // A plain message is still read as such, compression on or not.
-    s.deliverRaw({ hearReferee(0, "kick_off_l") + '\0' });
+    s.deliver({ hearReferee(0, "kick_off_l") });
     EXPECT_EQ(s.coach.world().gameMode().type(), vorsk::GameMode::KickOff_);
 }
 
@@ -297,14 +290,17 @@ TEST(CoachAgentReplies, AnUnansweredEyeIsAskedForAgainUntilAViewComes)
     EXPECT_EQ(s.sent(), Texts({ "(eye on)" }));
     s.deliver(fixtureParams());
     // No view and no decision: after a second the eye is asked for again.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    s.pass(999);
+    s.timeout(50);
+    EXPECT_EQ(s.sent(), Texts());
+    s.pass(1);
     s.timeout(50);
     EXPECT_EQ(s.sent(), Texts({ "(eye on)" }));
     EXPECT_EQ(s.coach.replies, Texts({ "lost (eye on)" }));
 
     // A view shows the eye is on, even though its ok never came.
     s.deliver({ seeGlobal(0) });
-    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+    s.pass(1050);
     s.timeout(50);
     EXPECT_EQ(s.sent(), Texts());
 }

@@ -1,5 +1,6 @@
-// The coach agent against a loopback peer that plays the server: registration, routing and
-// analysis of every message kind, time keeping, decisions, commands, offline record and replay.
+// The coach agent driven by messages in memory, as the loop drives it: registration, routing
+// and analysis of every message kind, time keeping, decisions, commands, offline record and
+// replay; and driven by hand through its message-level face.
 #include <vorsk/coach/coach_agent.h>
 #include <vorsk/coach/coach_audio_sensor.h>
 #include <vorsk/coach/global_visual_sensor.h>
@@ -11,11 +12,13 @@
 #include <vorsk/common/team_graphic.h>
 #include <vorsk/gz/gzcompressor.h>
 
-#include <support/coach_session.h>
+#include <support/coach_driver.h>
+#include <support/compressed_samples.h>
 #include <support/fixture_lines.h>
 #include <support/param_guard.h>
 #include <support/scratch_dir.h>
-#include <support/udp_peer.h>
+#include <support/server_messages.h>
+#include <support/stream_capture.h>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +34,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using vorsk::BasicClient;
@@ -39,17 +41,14 @@ using vorsk::CoachAgent;
 using vorsk::GameTime;
 using vorsk::PlayerParam;
 using vorsk::ServerParam;
-using vorsk_test::deflate;
 using vorsk_test::fileExists;
 using vorsk_test::fixtureParams;
 using vorsk_test::hearReferee;
-using vorsk_test::inflate;
 using vorsk_test::Output;
 using vorsk_test::ParamGuard;
 using vorsk_test::readWholeFile;
 using vorsk_test::ScratchDir;
 using vorsk_test::seeGlobal;
-using vorsk_test::UdpPeer;
 
 namespace {
 
@@ -87,7 +86,7 @@ bool contains(const std::string & text, const std::string & part)
     return text.find(part) != std::string::npos;
 }
 
-using Session = vorsk_test::CoachSession<TestCoach>;
+using Session = vorsk_test::CoachDriver<TestCoach>;
 using Texts = std::vector<std::string>;
 using Times = std::vector<GameTime>;
 
@@ -187,7 +186,7 @@ TEST(CoachAgentStart, HelpStopsTheStart)
     EXPECT_TRUE(contains(
         output.out(), "\n Coach options:\n  --team_name [ -t ] <Value> (=\"VARTEN_base\")"));
     EXPECT_TRUE(contains(output.out(), "\n Analysis options:\n  --precise_type_analysis (=off) "));
-    EXPECT_EQ(s.server.receive(20), std::nullopt);
+    EXPECT_EQ(s.sent(), Texts());
 }
 
 TEST(CoachAgentStart, DebugTopicsOnlyWithDebug)
@@ -247,7 +246,7 @@ TEST(CoachAgentStart, OfflineClientModeNeedsItsLog)
 
 // ==== registration ============================================================
 
-TEST(CoachAgentRegistration, InitCommandWithItsNulToTheConfiguredPort)
+TEST(CoachAgentRegistration, InitCommandWithTheConfiguredTeamNameAndVersion)
 {
     const struct {
         std::vector<std::string> options;
@@ -263,17 +262,16 @@ TEST(CoachAgentRegistration, InitCommandWithItsNulToTheConfiguredPort)
         SCOPED_TRACE(c.text);
         Session s(c.options);
         ASSERT_TRUE(s.init_ok);
-        EXPECT_EQ(s.start(), std::string(c.text) + '\0');
+        EXPECT_EQ(s.start(), c.text);
     }
 }
 
-TEST(CoachAgentRegistration, EyeGoesToTheReplyPortAndParametersAreApplied)
+TEST(CoachAgentRegistration, EyeAfterTheReplyAndParametersAreApplied)
 {
     Session s({});
     Output output;
     s.registerAs();
-    EXPECT_EQ(s.sent(), Texts({ "(eye on)" })); // at the fresh port the reply came from
-    EXPECT_EQ(s.server.receiveOnWellKnownPort(10), std::nullopt);
+    EXPECT_EQ(s.sent(), Texts({ "(eye on)" }));
     EXPECT_EQ(s.coach.world().ourSide(), vorsk::LEFT);
     EXPECT_TRUE(s.client.isServerAlive());
 
@@ -329,7 +327,7 @@ TEST(CoachAgentRegistration, BadInitRepliesEndTheCoach)
     for (const auto & c : cases) {
         SCOPED_TRACE(c.reply);
         Session s({});
-        const std::string port = std::to_string(s.server.port());
+        const std::string port = std::to_string(Session::PORT);
         const auto withPort = [&port](std::string text) {
             for (std::size_t at; (at = text.find("PORT")) != std::string::npos;) {
                 text.replace(at, 4, port);
@@ -379,7 +377,7 @@ TEST(CoachAgentRegistration, CompressionRequestedOnlyForLevelsOneToNine)
             expected.push_back("(compression " + std::to_string(level) + ")");
         }
         EXPECT_EQ(s.sent(), expected);
-        EXPECT_EQ(s.client.compressionLevel(), 0); // not before the server agrees
+        EXPECT_EQ(s.commands.compressionLevel(), 0); // not before the server agrees
     }
 }
 
@@ -397,7 +395,6 @@ TEST(CoachAgentRegistration, LogFilesOpenAtRegistrationWithOrWithoutTrailingSlas
             EXPECT_FALSE(fileExists(base + ".ocl"));
             EXPECT_FALSE(fileExists(base + ".log"));
             EXPECT_FALSE(fileExists(base + ".dcl"));
-            ASSERT_TRUE(s.server.moveToFreshPort());
             s.deliver({ "(init l ok)" });
             EXPECT_TRUE(fileExists(base + ".log"));
             EXPECT_TRUE(fileExists(base + ".dcl"));
@@ -512,21 +509,24 @@ TEST(CoachAgentCompression, SwitchesWithinTheDrainThatConfirmsIt)
     ASSERT_EQ(s.sent(), Texts({ "(eye on)", "(compression 1)" }));
 
     // The confirmation comes plain, everything after it in the same drain compressed: the
-    // real server's own datagrams up to its next compression change.
-    std::vector<std::string> datagrams = { std::string("(ok compression 1)") + '\0' };
+    // real server's own datagrams up to its next compression change (their wire form is
+    // the client's business: BasicClientTraffic).
+    s.inbox.push(std::string("(ok compression 1)") + '\0');
+    std::size_t deflated = 0;
     for (const auto & sample : vorsk_test::realCompressedDatagrams()) {
         if (sample.second.rfind("(ok compression ", 0) == 0) {
             break;
         }
-        datagrams.push_back(sample.first);
+        s.inbox.push(sample.second, true);
+        ++deflated;
     }
-    ASSERT_GE(datagrams.size(), 5u);
+    ASSERT_GE(deflated, 4u);
 
     s.coach.on_decide = [](TestCoach & c) { c.doTeamNames(); };
     Output output;
-    s.deliverRaw(datagrams);
+    s.deliver({});
     output.stop();
-    EXPECT_EQ(s.client.compressionLevel(), 1);
+    EXPECT_EQ(s.commands.compressionLevel(), 1);
     EXPECT_EQ(s.coach.visualSensor().time().cycle(), 151) << output.err();
     EXPECT_EQ(s.coach.world().teamNameRight(), "Righties");
     EXPECT_TRUE(contains(output.out(), " set compression level 1\n")) << output.out();
@@ -536,15 +536,11 @@ TEST(CoachAgentCompression, SwitchesWithinTheDrainThatConfirmsIt)
     // The real server's "(think)" was among them: the decision's command and the "(done)"
     // leave deflated.
     ASSERT_EQ(s.coach.decisions.size(), 1u);
-    Texts commands;
-    while (std::optional<std::string> raw = s.server.receive(30)) {
-        EXPECT_NE(raw->front(), '(');
-        commands.push_back(inflate(*raw));
-    }
-    EXPECT_EQ(commands, Texts({ "(team_names)", "(done)" }));
+    EXPECT_EQ(s.sent(), Texts({ "(team_names)", "(done)" }));
 
-    s.deliverRaw({ deflate(hearReferee(151, "time_over")) });
-    EXPECT_EQ(inflate(s.server.receive(500).value_or("")), "(bye)");
+    s.deliverDeflated({ hearReferee(151, "time_over") });
+    EXPECT_EQ(s.sent(), Texts({ "(bye)" }));
+    EXPECT_EQ(s.commands.compressionLevel(), 1);
 }
 
 // ==== time keeping =============================================================
@@ -896,7 +892,7 @@ TEST(CoachAgentAnalysis, NumbersBeyondAnIntNameNothingValid)
     s.deliver({ "(ok compression 4294967297)", hearReferee(0, "yellow_card_l_4294967297"),
         "(change_player_type 4294967299)" });
     output.stop();
-    EXPECT_EQ(s.client.compressionLevel(), 0);
+    EXPECT_EQ(s.commands.compressionLevel(), 0);
     EXPECT_FALSE(w.isYellowCarded(vorsk::LEFT, 1));
     EXPECT_EQ(w.theirPlayerTypeId(3), vorsk::Hetero_Default);
     EXPECT_TRUE(contains(output.err(), "unsupported compression level 2147483647")) << output.err();
@@ -1098,7 +1094,6 @@ TEST(CoachAgentOffline, ReplayDecidesAtTheRecordedTimes)
                 + " (no logs)\nLefties coach: finished: end of the replayed log, score Lefties 0-0 "
                   "Righties; no logs\n");
         EXPECT_EQ(replay.coach.exitStatus(), static_cast<int>(vorsk::ExitStatus::MATCH_OVER));
-        EXPECT_EQ(replay.server.receive(10), std::nullopt);
     }
 }
 
@@ -1228,4 +1223,113 @@ TEST(CoachAgentRobustness, CutAndExtremeMessagesAreSafe)
     }
     output.stop();
     EXPECT_TRUE(contains(output.err(), "received unsupported Message"));
+}
+
+// ==== driven by hand, without a loop ========================================================
+
+namespace {
+
+//! The parameter sets put back after a test that drives an agent without the driver.
+struct Params {
+    ParamGuard<ServerParam> server { ServerParam::instance() };
+    ParamGuard<PlayerParam> player { PlayerParam::instance() };
+};
+
+const CoachAgent::Clock::time_point T0 {};
+
+} // namespace
+
+TEST(CoachAgentByMessages, MessagesInCommandsOutWithoutALoop)
+{
+    Params params;
+    TestCoach coach; // no options: the defaults
+    vorsk::CommandCapture server;
+    coach.setCommandSink(&server);
+    Output output;
+
+    coach.receive("(init l ok)", T0);
+    EXPECT_EQ(server.take(), Texts({ "(eye on)" }));
+    EXPECT_EQ(coach.world().ourSide(), vorsk::LEFT);
+
+    // No answer and no view: a second of the caller's clock gives the eye up, and it is
+    // asked for again.
+    coach.timeout(10, T0 + std::chrono::milliseconds(999));
+    EXPECT_EQ(server.take(), Texts());
+    coach.timeout(10, T0 + std::chrono::seconds(1));
+    EXPECT_EQ(server.take(), Texts({ "(eye on)" }));
+    EXPECT_TRUE(coach.decisions.empty());
+
+    // Synchronous: the server asks, the caller decides when it has handed over what came.
+    coach.receive(seeGlobal(0), T0);
+    coach.receive("(think)", T0);
+    EXPECT_TRUE(coach.decisionAsked());
+    EXPECT_TRUE(coach.decisions.empty());
+    coach.decide(T0);
+    EXPECT_FALSE(coach.decisionAsked());
+    EXPECT_EQ(coach.decisions, Times({ GameTime(0, 1) }));
+    EXPECT_EQ(server.take(), Texts({ "(done)" }));
+
+    // Normal mode: the first time-out after a view of a new time decides, once.
+    coach.receive(std::string(seeGlobal(0)), T0);
+    coach.timeout(10, T0);
+    coach.timeout(20, T0);
+    EXPECT_EQ(coach.decisions, Times({ GameTime(0, 1), GameTime(0, 2) }));
+
+    // Time over: the goodbye, said once, ends the run.
+    EXPECT_TRUE(coach.running());
+    coach.receive(hearReferee(0, "time_over"), T0);
+    EXPECT_EQ(server.take(), Texts({ "(bye)" }));
+    EXPECT_FALSE(coach.running());
+    coach.finalize();
+    EXPECT_EQ(server.take(), Texts());
+    EXPECT_EQ(coach.exitStatus(), static_cast<int>(vorsk::ExitStatus::MATCH_OVER));
+    coach.receive(nullptr, T0);
+    output.stop();
+    // No start line was asked for, so no end line comes.
+    EXPECT_EQ(output.out(), "");
+    EXPECT_EQ(output.err(), "");
+}
+
+TEST(CoachAgentByMessages, WithoutASinkNothingLeavesAndThePolicyStillDecides)
+{
+    Params params;
+    TestCoach coach;
+    coach.on_decide = [](TestCoach & c) { EXPECT_FALSE(c.doCheckBall()); };
+    coach.receive("(init r ok)");
+    coach.receive(seeGlobal(3));
+    coach.decide();
+    EXPECT_EQ(coach.decisions.size(), 1u);
+    EXPECT_FALSE(coach.isWaitingForAnswer("(check_ball)"));
+}
+
+TEST(CoachAgentByMessages, SettingsMadeInCode)
+{
+    Params params;
+    Output output;
+    {
+        TestCoach coach;
+        vorsk::CoachConfig config;
+        config.setVersion(99);
+        EXPECT_FALSE(coach.configure(config));
+        EXPECT_EQ(coach.exitStatus(), static_cast<int>(vorsk::ExitStatus::BAD_CONFIGURATION));
+    }
+    output.stop();
+    EXPECT_EQ(output.err(), "Unsupported client version: 99\n");
+
+    // A replay in code: the precise analysis, our players heard by the team's name, and
+    // time over ends nothing (a recorded log goes on to its end).
+    TestCoach coach;
+    vorsk::CommandCapture server;
+    coach.setCommandSink(&server);
+    vorsk::CoachConfig config;
+    config.setTeamName("Lefties");
+    config.setPreciseTypeAnalysis(true);
+    config.setOfflineClientMode(true);
+    ASSERT_TRUE(coach.configure(config));
+    EXPECT_EQ(coach.config().teamName(), "Lefties");
+    EXPECT_TRUE(coach.world().playerTypeAnalyzer().isPrecise());
+    coach.receive("(init l ok)");
+    coach.receive(hearReferee(0, "time_over"));
+    EXPECT_TRUE(coach.running());
+    EXPECT_EQ(server.take(), Texts({ "(eye on)", "(bye)" }));
 }

@@ -83,6 +83,22 @@ TEST(CoachLogFiles, TheRecordNamesTheVersionAndLeavesRoomForMore)
     EXPECT_FALSE(CoachLogFiles::recordedVersion(log, &version)); // only the first line
     std::ofstream(log) << std::string(100000, '(');
     EXPECT_FALSE(CoachLogFiles::recordedVersion(log, &version));
+
+    // A log's text in memory is read as its file is.
+    const std::string texts[] = { "(offline_log (version 9))\n(init l ok)\n",
+        "(init l ok)\n(offline_log (version 9))\n", "\n(offline_log (version 9))\n",
+        "(offline_log (version 9))", std::string("(offline_log (version 9))\0 (x\n", 30),
+        "(offline_log (version 9)" + std::string(5000, ' ') + ")\n",
+        "(offline_log (version 9)" + std::string(4000, ' ') + ")\n", std::string(100000, '('), "" };
+    for (const std::string & text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        std::ofstream(log, std::ios::binary | std::ios::trunc) << text;
+        double from_file = 0.0;
+        double from_text = 0.0;
+        EXPECT_EQ(CoachLogFiles::recordedVersionIn(text, &from_text),
+            CoachLogFiles::recordedVersion(log, &from_file));
+        EXPECT_EQ(from_text, from_file);
+    }
 }
 
 TEST(CoachLogFiles, ALogOfTheSameNameIsMovedAsideUnderItsTime)

@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <random>
 #include <string>
 #include <vector>
@@ -302,7 +300,7 @@ TEST_F(ReportReplayTest, MutatedLogsStillGiveAPage)
     }
 }
 
-TEST(ReportReplayFile, TeamNamesThatCanServeAsAFileNameAndAnOption)
+TEST(ReportReplayFile, TeamNamesAServerCouldGive)
 {
     struct Case {
         const char * name;
@@ -317,23 +315,19 @@ TEST(ReportReplayFile, TeamNamesThatCanServeAsAFileNameAndAnOption)
     }
 }
 
-TEST(ReportReplayFile, KeepsTheLogOnlyWhileItLives)
+TEST(ReportReplayFile, ReadsTheLogWhereItLiesInMemory)
 {
     LogText log;
     std::string error;
-    ASSERT_TRUE(log.assign("(init l ok)\n(think)\n", "two lines", &error)) << error;
-    std::string dir;
-    {
-        const ReplayFile file(log, "a/b", &error);
-        ASSERT_TRUE(file.ok()) << error;
-        EXPECT_FALSE(file.teamUsable());
-        EXPECT_EQ(file.lines(), 2u);
-        dir = file.dir();
-        struct stat st;
-        EXPECT_EQ(::stat((dir + "/" + file.team() + "-coach.ocl").c_str(), &st), 0);
-    }
-    struct stat st;
-    EXPECT_NE(::stat(dir.c_str(), &st), 0);
+    ASSERT_TRUE(log.assign("(init l ok)\n\n(think)\n", "two lines", &error)) << error;
+    const ReplayFile file(log, "a/b", &error);
+    ASSERT_TRUE(file.ok()) << error;
+    EXPECT_FALSE(file.teamUsable());
+    EXPECT_EQ(file.team(), "unnamed");
+    EXPECT_EQ(file.lines(), 2u);
+    // No copy: the replay reads the log's own text.
+    EXPECT_EQ(file.text(), log.text());
+    EXPECT_EQ(file.text().data(), log.text().data());
 }
 
 } // namespace

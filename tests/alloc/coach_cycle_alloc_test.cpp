@@ -8,6 +8,7 @@
 #include <vorsk/coach/coach_agent.h>
 #include <vorsk/common/audio_codec.h>
 #include <vorsk/common/basic_client.h>
+#include <vorsk/common/command_sink.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/server_param.h>
 #include <vorsk/gz/gzcompressor.h>
@@ -17,6 +18,7 @@
 #include <support/null_streams.h>
 #include <support/param_guard.h>
 #include <support/real_server_params.h>
+#include <support/scratch_dir.h>
 #include <support/udp_peer.h>
 
 #include <gtest/gtest.h>
@@ -251,6 +253,64 @@ TEST(CoachCycleAllocations, NoneOnceWarmedUp)
     EXPECT_EQ(rig.failures, 0);
     EXPECT_EQ(rig.coach.decisions, 60);
     EXPECT_EQ(allocations, 0u);
+}
+
+TEST(CoachCycleAllocations, NoneWhenDrivenByMessagesOnceWarmedUp)
+{
+    // The same cycles handed to the agent one message at a time, without a loop, while it
+    // records them in its offline client log.
+    vorsk_test::ParamGuard<vorsk::ServerParam> server_guard { vorsk::ServerParam::instance() };
+    vorsk_test::ParamGuard<vorsk::PlayerParam> player_guard { vorsk::PlayerParam::instance() };
+    vorsk_test::ScratchDir dir;
+    vorsk::BasicClient unused;
+    QuietCoach coach;
+    const char * const argv[]
+        = { "coach", "--offline_logging", "--log_dir", dir.path().c_str(), "-t", "Lefties" };
+    std::ostringstream banner;
+    std::streambuf * const saved = std::cout.rdbuf(banner.rdbuf());
+    ASSERT_TRUE(coach.init(&unused, 6, argv));
+    std::cout.rdbuf(saved);
+    vorsk::NullCommandSink nowhere;
+    coach.setCommandSink(&nowhere);
+    testing::internal::CaptureStderr();
+    for (const std::string & msg : vorsk_test::realServerLines("init-and-params.txt")) {
+        coach.receive(msg);
+    }
+    coach.receive("(hear 0 referee kick_off_l)");
+    testing::internal::GetCapturedStderr();
+    const std::vector<std::string> views = fullTeamViews();
+    ASSERT_FALSE(views.empty());
+
+    std::vector<std::vector<std::string>> cycles;
+    for (long cycle = 1; cycle <= 60; ++cycle) {
+        std::vector<std::string> c = { seeGlobal(views, static_cast<std::size_t>(cycle), cycle) };
+        for (int unum = 1; unum <= 11; ++unum) {
+            c.push_back(hear(cycle, ours(unum), "r_s_"));
+            c.push_back(hear(cycle, theirs(unum), "s_"));
+        }
+        if (cycle % 10 == 0) {
+            c.push_back("(hear " + std::to_string(cycle) + " referee play_on)");
+        }
+        c.push_back("(think)");
+        cycles.push_back(std::move(c));
+    }
+    std::size_t allocations = 0;
+    for (std::size_t k = 0; k < cycles.size(); ++k) {
+        const std::size_t before = vorsk_test::allocationCount();
+        for (const std::string & msg : cycles[k]) {
+            coach.receive(msg.c_str());
+        }
+        coach.decide();
+        if (k >= 20) { // warmed up
+            allocations += vorsk_test::allocationCount() - before;
+        }
+    }
+    EXPECT_EQ(coach.decisions, 60);
+    EXPECT_EQ(allocations, 0u);
+    coach.finalize();
+    EXPECT_EQ(vorsk_test::countOccurrences(
+                  vorsk_test::readWholeFile(dir.path() + "/Lefties-coach.ocl"), "\n(think)\n"),
+        60u);
 }
 
 TEST(CoachCycleAllocations, TeamCoachDecidesWithoutAllocatingOnceWarmedUp)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds examples/minimal_coach the way a team would (against the package installed from a
-# vorsk build, outside both trees) and plays a short match with it against the stand-in
-# server. The coach must register, decide on every cycle, follow the score, have each of
+# vorsk build, outside both trees), runs its test and plays a short match with it against
+# the stand-in server. The coach must register, decide on every cycle, follow the score, have each of
 # its free-form messages accepted during play, and end by itself after the match.
 #
 #   tests/package/check_example_coach.sh BUILD_DIR [WORK_DIR]
@@ -35,6 +35,8 @@ quiet "$work/configure.log" cmake -S "$source_dir/examples/minimal_coach" -B "$w
   -DCMAKE_PREFIX_PATH="$work/prefix" -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror"
 quiet "$work/build.log" cmake --build "$work/build" -j"${JOBS:-2}"
+# The coach's own test, by messages alone, before it plays a match.
+quiet "$work/test.log" "$work/build/minimal_coach_test"
 
 # A synchronous match, so that the coach decides on every cycle however loaded the machine
 # is, with one goal for the score to change.

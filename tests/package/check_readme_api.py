@@ -4,15 +4,17 @@
 
 Every header it names exists; every function or method it names (a name followed by "(")
 and every class it names is declared in the library's headers; and every C++ block in it
-is a verbatim part of the example coach, which the test command compiles and runs. A
-renamed or removed interface thus breaks this check instead of the readers' builds.
+is a verbatim part of one of the example coach's files (the coach, its program, its test),
+which the test command compiles and runs. A renamed or removed interface thus breaks this
+check instead of the readers' builds.
 """
 import re
 import sys
 from pathlib import Path
 
 SECTION = "## Writing your own coach"
-EXAMPLE = "examples/minimal_coach/minimal_coach.cpp"
+EXAMPLE = "examples/minimal_coach"
+EXAMPLE_FILES = ("minimal_coach.h", "minimal_coach.cpp", "minimal_coach_test.cpp")
 
 
 def section(readme):
@@ -24,13 +26,13 @@ def section(readme):
 def problems(source):
     text = section((source / "README.md").read_text())
     headers = "\n".join(p.read_text() for p in sorted((source / "vorsk").rglob("*.h")))
-    example = (source / EXAMPLE).read_text()
+    examples = [(source / EXAMPLE / name).read_text() for name in EXAMPLE_FILES]
     found = []
 
     blocks = re.findall(r"```cpp\n(.*?)```", text, re.S)
     for block in blocks:
-        if block not in example:
-            found.append("a C++ block is not part of %s:\n%s" % (EXAMPLE, block))
+        if not any(block in example for example in examples):
+            found.append("a C++ block is not part of a file of %s:\n%s" % (EXAMPLE, block))
     # The blocks are checked by compiling the example; the rest names things in passing.
     prose = re.sub(r"```.*?```", "", text, flags=re.S)
     spans = re.findall(r"`([^`\n]+)`", prose)

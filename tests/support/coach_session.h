@@ -1,9 +1,12 @@
-// A coach agent driven by hand against a loopback peer that plays the server, and the
-// capture of what the code under test prints.
+// A coach agent driven by hand against a loopback peer that plays the server, for tests of
+// a whole coach on the wire (an agent's own tests drive it in memory: coach_driver.h).
 #ifndef VORSK_TESTS_SUPPORT_COACH_SESSION_H
 #define VORSK_TESTS_SUPPORT_COACH_SESSION_H
 
+#include <support/coach_options.h>
 #include <support/param_guard.h>
+#include <support/server_messages.h>
+#include <support/stream_capture.h>
 #include <support/udp_peer.h>
 
 #include <vorsk/common/basic_client.h>
@@ -22,30 +25,6 @@
 #include <vector>
 
 namespace vorsk_test {
-
-//! Captures what the code under test writes to the standard output and error streams.
-class Output {
-private:
-    bool M_on = false;
-    std::string M_out;
-    std::string M_err;
-
-public:
-    Output() { start(); }
-    ~Output() { stop(); }
-    void start();
-    void stop();
-    const std::string & out();
-    const std::string & err();
-};
-
-//! The real server's parameter messages in arrival order (server, player, 18 types).
-std::vector<std::string> fixtureParams();
-
-//! A real global view of the kick-off position, renumbered to the given cycle.
-std::string seeGlobal(long cycle);
-
-std::string hearReferee(long cycle, const std::string & mode);
 
 /*!
   One coach agent with its client and a peer playing the server. The test drives the
@@ -72,24 +51,7 @@ public:
         const std::vector<std::string> & options, const bool online = true, const bool quiet = true)
         : hide_banner(quiet)
     {
-        std::vector<std::string> args = { "coach" };
-        if (online) {
-            args.insert(args.end(),
-                { "--host", "127.0.0.1", "--port", std::to_string(server.port()), "-t",
-                    "Lefties" });
-        }
-        args.insert(args.end(), options.begin(), options.end());
-        std::vector<const char *> argv;
-        for (const std::string & a : args) {
-            argv.push_back(a.c_str());
-        }
-        // The library banner is not what these tests look at.
-        std::ostringstream banner;
-        std::streambuf * const saved = quiet ? std::cout.rdbuf(banner.rdbuf()) : nullptr;
-        init_ok = coach.init(&client, static_cast<int>(argv.size()), argv.data());
-        if (saved) {
-            std::cout.rdbuf(saved);
-        }
+        init_ok = initCoach(coach, client, options, online, server.port(), quiet);
     }
 
     ~CoachSession() { resetDebugLog(); }

@@ -2,6 +2,8 @@
 #ifndef VORSK_TEST_SUPPORT_UDP_PEER_H
 #define VORSK_TEST_SUPPORT_UDP_PEER_H
 
+#include <support/compressed_samples.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -75,17 +77,6 @@ public:
 private:
     std::optional<std::string> receiveFrom(int fd, int timeout_ms);
 };
-
-//! Bytes from lower- or upper-case hex text; stops at the first non-hex pair.
-std::string fromHex(const std::string & hex);
-
-//! The real server's compressed datagrams (raw bytes) with the texts they inflate to.
-std::vector<std::pair<std::string, std::string>> realCompressedDatagrams();
-
-//! The text and its NUL deflated into one datagram, as the server sends it compressed.
-std::string deflate(const std::string & text);
-//! A deflated datagram's text, up to its NUL.
-std::string inflate(const std::string & bytes);
 
 } // namespace vorsk_test
 

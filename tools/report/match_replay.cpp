@@ -3,25 +3,24 @@
 #include "log_text.h"
 
 #include <vorsk/coach/coach_agent.h>
+#include <vorsk/coach/coach_config.h>
+#include <vorsk/coach/coach_log_files.h>
 #include <vorsk/coach/global_visual_sensor.h>
 #include <vorsk/coach/player_type_analyzer.h>
 #include <vorsk/common/audio_memory.h>
-#include <vorsk/common/basic_client.h>
+#include <vorsk/common/command_sink.h>
+#include <vorsk/common/offline_log_reader.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/player_type.h>
 #include <vorsk/common/say_message_parser.h>
 #include <vorsk/common/server_param.h>
 #include <vorsk/reporter.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <string_view>
@@ -229,9 +228,6 @@ public:
             TeammateMessageParser, OpponentMessageParser, BallPlayerMessageParser,
             StaminaMessageParser, RecoveryMessageParser>(memory);
     }
-
-    using vorsk::CoachAgent::handleMessageOffline;
-    using vorsk::CoachAgent::handleStartOffline;
 
     int decisions() const { return M_decisions; }
 
@@ -577,13 +573,24 @@ private:
     }
 };
 
-//! Writes the text to path; false when any of it could not be written.
-bool writeFile(const std::string & path, const std::string_view text)
+/*!
+  The settings of a coach replaying the match: the team, the protocol version and the
+  analysis. A coach replaying a log plays at the version the match's first line records,
+  when it names one it speaks.
+*/
+vorsk::CoachConfig replaySettings(const ReplayFile & file, const bool precise)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return !out.fail();
+    vorsk::CoachConfig config;
+    config.setOfflineClientMode(true);
+    config.setTeamName(file.team());
+    config.setVersion(file.protocol().version_);
+    double recorded = 0.0;
+    if (vorsk::CoachLogFiles::recordedVersionIn(file.text(), &recorded) && 1.0 <= recorded
+        && recorded < 15.0) {
+        config.setVersion(recorded);
+    }
+    config.setPreciseTypeAnalysis(precise);
+    return config;
 }
 
 } // namespace
@@ -632,6 +639,7 @@ ReplayFile::ReplayFile(
     : M_team(usableTeamName(team) ? team : NEUTRAL_TEAM)
     , M_team_usable(usableTeamName(team))
 {
+    (void)error;
     const std::vector<MatchSlice> all = match ? std::vector<MatchSlice>() : matchesIn(log);
     MatchSlice slice;
     if (match) {
@@ -641,32 +649,7 @@ ReplayFile::ReplayFile(
     }
     M_lines = slice.lines();
     M_protocol = slice.protocol_;
-    const char * const tmp = std::getenv("TMPDIR");
-    const std::string parent = (tmp && *tmp ? tmp : "/tmp");
-    std::string pattern = parent + "/vorsk_report.XXXXXX";
-    if (!::mkdtemp(&pattern[0])) {
-        *error = "cannot make a scratch directory for the replay in " + parent;
-        return;
-    }
-    M_dir = pattern;
-    M_path = M_dir + "/" + M_team + "-coach.ocl";
-    // A plain log of one match is read where it lies; an inflated one or a part needs a copy.
-    M_ok = (slice.whole(log) && !log.plainSource().empty()
-               && ::symlink(log.plainSource().c_str(), M_path.c_str()) == 0)
-        || writeFile(M_path, slice.text(log));
-    if (!M_ok) {
-        *error = "cannot write the replay's copy of the log to " + M_path;
-    }
-}
-
-ReplayFile::~ReplayFile()
-{
-    if (!M_path.empty()) {
-        std::remove(M_path.c_str());
-    }
-    if (!M_dir.empty()) {
-        ::rmdir(M_dir.c_str());
-    }
+    M_text = slice.text(log);
 }
 
 bool replayLog(
@@ -674,34 +657,30 @@ bool replayLog(
 {
     *record = MatchRecord();
     record->precise_ = precise;
-    if (!file.ok()) {
-        *error = "the replay has no log to read";
-        return false;
-    }
     record->protocol_ = file.protocol();
     std::vector<PendingEvent> events;
     Silence quiet(&events);
-    vorsk::BasicClient client;
+    // Commands go nowhere, as in any replay: the coach decides as it did live.
+    vorsk::NullCommandSink nowhere;
     const std::unique_ptr<ListeningCoach> coach = std::make_unique<ListeningCoach>();
-    // The replay reads the log with the version the coach registered with, as far as known.
-    const std::string version = versionText(file.protocol().version_);
-    std::vector<const char *> argv = { "vorsk_report", "--offline_client_mode", "--log_dir",
-        file.dir().c_str(), "--team_name", file.team().c_str(), "--version", version.c_str() };
-    if (precise) {
-        argv.push_back("--precise_type_analysis");
-    }
-    if (!coach->init(&client, static_cast<int>(argv.size()), argv.data())
-        || !coach->handleStartOffline()) {
+    coach->setCommandSink(&nowhere);
+    if (!coach->configure(replaySettings(file, precise))) {
         *error = "the coach agent could not start the replay";
         return false;
     }
+    vorsk::OfflineLogReader log(file.text());
     Recorder recorder(*coach, *record, events);
     // The match ends at time over: what the record holds after it (the rest of the coach's
     // last drain, its last decision) is no part of the match the page shows.
-    for (std::size_t i = 0; i < file.lines() && client.isServerAlive() && !recorder.matchOver();
-         ++i) {
-        coach->handleMessageOffline();
-        recorder.observe(client.message());
+    for (std::size_t i = 0; i < file.lines() && coach->running() && !recorder.matchOver(); ++i) {
+        if (log.recvMessage() > 0) {
+            coach->receive(log.message());
+        }
+        // A recorded "(think)" is where the live coach decided.
+        if (coach->decisionAsked()) {
+            coach->decide();
+        }
+        recorder.observe(log.message());
     }
     recorder.finish();
     return true;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace vorsk_report {
 
@@ -21,50 +22,48 @@ class LogText;
 std::string ourTeamNameIn(const LogText & log, const MatchSlice * match = nullptr);
 
 /*!
-  The log (or one match of it) written where the coach agent's replay looks for it,
-  DIR/TEAM-coach.ocl, in a fresh scratch directory that goes with the object. A team name
-  that cannot serve as a file name and an option value is replaced by a neutral one; our
-  players' messages then cannot be told from the opponents'. The match is replayed with its
-  protocol version (by default that of the log's first match).
+  The log (or one match of it) as the coach agent's replay reads it, from the log's text in
+  memory (which must outlive it). A team name no server gives a team (empty, longer than 64
+  characters, beginning with '-', or other than letters, digits, '_' and '-') is replaced by
+  a neutral one; our players' messages then cannot be told from the opponents'. The match is
+  replayed with its protocol version (by default that of the log's first match), unless the
+  text the log begins with names another in its record, as a coach replaying it would.
 */
 class ReplayFile {
 private:
-    std::string M_dir;
     std::string M_team;
     bool M_team_usable = false;
-    std::string M_path;
+    std::string_view M_text;
     std::size_t M_lines = 0;
     ProtocolVersion M_protocol;
-    bool M_ok = false;
 
 public:
+    //! error is not set: the text is always there to read.
     ReplayFile(const LogText & log, const std::string & team, std::string * error,
         const MatchSlice * match = nullptr);
-    ~ReplayFile();
-    ReplayFile(const ReplayFile &) = delete;
-    ReplayFile & operator=(const ReplayFile &) = delete;
 
-    bool ok() const { return M_ok; }
-    const std::string & dir() const { return M_dir; }
+    bool ok() const { return true; }
     //! The team name the replay registers under.
     const std::string & team() const { return M_team; }
     //! Whether that is the name the log's team uses (so our players can be heard).
     bool teamUsable() const { return M_team_usable; }
-    //! Lines the replay reads, one per call of its step.
+    //! The match's lines as one text, each ending with its newline.
+    std::string_view text() const { return M_text; }
+    //! Lines the replay reads, one per step.
     std::size_t lines() const { return M_lines; }
     const ProtocolVersion & protocol() const { return M_protocol; }
 
-    //! Whether a name is safe as a file name and an option value.
+    //! Whether a name is one a server gives a team.
     static bool usableTeamName(const std::string & name);
 };
 
 /*!
-  Replays the file through a coach agent with the default or the precise type analysis and
-  records what the agent knew after every message, up to where the coach stopped (time
-  over) or the log ends. Everything the agent prints is swallowed but the type analysis's
-  steps, which are recorded. Uses the process-wide parameter sets, which the replay fills
-  from the log: a second match replayed in the same process would start from the first
-  one's. False, with *error, when the agent could not start.
+  Replays the log through a coach agent with the default or the precise type analysis,
+  message by message, and records what the agent knew after every message, up to where the
+  coach stopped (time over) or the log ends. Everything the agent prints is swallowed but
+  the type analysis's steps, which are recorded. Uses the process-wide parameter sets,
+  which the replay fills from the log: a second match replayed in the same process would
+  start from the first one's. False, with *error, when the agent could not start.
 */
 bool replayLog(const ReplayFile & file, bool precise, MatchRecord * record, std::string * error);
 

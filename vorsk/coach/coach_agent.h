@@ -9,6 +9,7 @@
 #include <vorsk/coach/global_world_model.h>
 #include <vorsk/common/soccer_agent.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,7 +20,9 @@ namespace vorsk {
 
 class CoachAudioSensor;
 class CoachCommand;
+class CommandSink;
 class GlobalVisualSensor;
+class MessageSource;
 class SayMessageParser;
 class TeamGraphic;
 
@@ -34,6 +37,12 @@ class TeamGraphic;
   The team's policy derives from it, implements actionImpl() and acts through the do...
   operations, which check the server's limits before anything is sent.
 
+  The agent is driven by messages: receive() hands it one server message, timeout() tells
+  it time has passed without one, decide() asks it to decide; its commands go to the
+  command sink it is given (setCommandSink). BasicClient::run drives it so from a socket or
+  a recorded log, through the handlers below; a test, a tool or another loop may drive it
+  directly, with the time of each call its own.
+
   Once warmed up, a cycle (receive, route, analyse the global view and hearing, decide,
   answer "(done)") allocates nothing while logging is off: commands are rendered into one
   reused buffer.
@@ -47,14 +56,17 @@ class TeamGraphic;
   begins with one start line and ends with one end line on the standard output;
   config().quiet() leaves only those, warnings and errors.
 
-  The agent owns its world model, sensors, debug client and command bookkeeping; it does
-  not own the BasicClient given to init(). References it hands out (world(), the sensors,
-  config()) stay valid while the agent lives; what they show changes with each message.
-  Not thread-safe. With debugging on, the process-wide debug log stamps its lines with
-  this agent's clock until the agent is destroyed.
+  The agent owns its world model, sensors, debug client, command bookkeeping and log files
+  (it records the offline client log from the messages it is given); it does not own the
+  BasicClient given to init() nor the command sink. References it hands out (world(), the
+  sensors, config()) stay valid while the agent lives; what they show changes with each
+  message. Not thread-safe. With debugging on, the process-wide debug log stamps its lines
+  with this agent's clock until the agent is destroyed.
 */
 class CoachAgent : public SoccerAgent {
 public:
+    //! The clock of the calls that drive the agent: it times answers and registration.
+    using Clock = std::chrono::steady_clock;
     //! Logo tiles (column, row) the server has acknowledged.
     using TeamGraphicOKSet = std::set<std::pair<int, int>>;
     //! (uniform number, player type id) pairs for doChangePlayerTypes.
@@ -91,6 +103,77 @@ public:
       coach that routes everything installs its reporter there too (setProcessReporter).
     */
     void setReporter(Reporter * reporter) override;
+
+    // ---- driving the agent by messages --------------------------------------------
+    // Each call takes the time it happens at (now), by which answers that do not come and
+    // the registration's asks are timed; commands sent between calls count at the time of
+    // the last call.
+
+    /*!
+      Commands go to sink from now on (not owned; it must outlive the agent's use of it).
+      Null: to the client given to init(), which sends to the server or, replaying, drops
+      them; without a client, nowhere (the do... operations are false).
+    */
+    void setCommandSink(CommandSink * sink);
+
+    /*!
+      Takes settings made in code instead of a command line: checks and applies them as
+      init() does with the options (the debug topics, the type analysis). False, with the
+      reason reported, when they cannot be used (a protocol version out of range, an empty
+      host, a log folder that cannot take the logs asked for). A replay is asked for by
+      config.offlineClientMode(); without a client, nothing is read from a file.
+    */
+    bool configure(const CoachConfig & config);
+
+    /*!
+      Begins a run with a server behind the command sink: reports the start line and sends
+      the init command, asked again at time-outs while the server is silent or its team is
+      not there yet. BasicClient's online start connects first and then does the same.
+    */
+    void start(Clock::time_point now = Clock::now());
+
+    /*!
+      One server message: routed by its leading keyword to its analysis (the world model,
+      the sensors, the parameters, the answers to commands). message is read up to its NUL,
+      during the call only. A "(think)" asks for a decision: see decisionAsked().
+    */
+    void receive(const char * message, Clock::time_point now = Clock::now());
+    void receive(const std::string & message, Clock::time_point now = Clock::now())
+    {
+        receive(message.c_str(), now);
+    }
+
+    /*!
+      Every message source has now, in order, then the decision a "(think)" among them asked
+      for (else the commands whose answers are overdue are given up): what the loop does
+      when datagrams arrive. Deflated messages show the server compresses: commands are
+      deflated from then on, even if the server's answer to the request was lost.
+    */
+    void receiveAll(MessageSource & source, Clock::time_point now = Clock::now());
+
+    //! Whether a "(think)" came that no decision has answered yet.
+    bool decisionAsked() const;
+
+    /*!
+      One decision: the world model prepared, the policy's actionImpl() at most once per game
+      time, "(done)" for a "(think)" that asked. Nothing before the server took the coach.
+    */
+    void decide(Clock::time_point now = Clock::now());
+
+    /*!
+      waited_msec have passed since the last message: before registration the init command
+      is asked again or given up; a silent server ends the run (asked for the ball first
+      when the eye is off); a decision is taken when a view of a new game time came, or 20 ms
+      times the slow-down factor passed without any message.
+    */
+    void timeout(int waited_msec, Clock::time_point now = Clock::now());
+
+    /*!
+      Whether the run goes on: false once the agent said goodbye online, gave up registering,
+      lost the server or could not write a log. With a client, the client's flag: its loop
+      may end the run too (the end of a replayed log).
+    */
+    bool running() const;
 
     const CoachConfig & config() const { return M_config; }
     CoachDebugClient & debugClient() { return M_debug_client; }
@@ -159,9 +242,9 @@ protected:
       used up, the free-form messages used up. A command the server refused is not sent
       again unchanged before the play mode changes (for free-form text in play on: before
       the next send window); the do... operations then return false.
-      reply views the agent's own copy of the outcome, valid until this call returns;
-      commands may be sent from here. An outcome they bring about (a command given up as
-      lost because CommandTracker::CAPACITY commands wait) is handed over after this call.
+      reply is valid until this call returns (a copy may be kept); commands may be sent
+      from here. An outcome they bring about (a command given up as lost because
+      CommandTracker::CAPACITY commands wait) is handed over after this call.
     */
     virtual void handleReply(const CommandReply & reply) { (void)reply; }
 
@@ -174,10 +257,6 @@ protected:
     bool removeSayMessageParser(const char header);
 
 private:
-    //! Routes one NUL-terminated server message, read during the call, by its leading keyword.
-    void parse(const char * msg);
-    //! One decision: the policy at most once per game time, "(done)" for every "(think)".
-    void action();
     //! Renders and sends a command; false when it renders nothing or is not sent.
     bool sendCommand(const CoachCommand & com);
 };

@@ -13,7 +13,9 @@ class ParamMap;
   features to use, the team logo and the debug outputs. The constructor sets the
   defaults; createParamMap() makes each setting an option, so that the configuration
   file and then the command line can change it during start-up. Read-only afterwards, but
-  for the protocol version an offline replay takes from its log (setVersion).
+  for the protocol version an offline replay takes from its log (setVersion). A program
+  that drives an agent by messages may instead make the few settings it needs in code
+  (the set... operations) and hand them over with CoachAgent::configure.
 */
 class CoachConfig {
 private:
@@ -171,6 +173,14 @@ public:
       recorded at, whatever was configured; the only change made after start-up.
     */
     void setVersion(const double version) { M_version = version; }
+
+    // ---- settings made in code, for CoachAgent::configure ---------------------------
+    //! The team the coach registers for, and whose players it hears.
+    void setTeamName(const std::string & name) { M_team_name = name; }
+    //! The precise type analysis instead of the default one.
+    void setPreciseTypeAnalysis(const bool precise) { M_precise_type_analysis = precise; }
+    //! A replay of a recorded match: nothing is said to a server, time over ends nothing.
+    void setOfflineClientMode(const bool offline) { M_offline_client_mode = offline; }
 
 private:
     void setDefaultParam();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -100,6 +101,15 @@ bool CoachLogFiles::recordedVersion(const std::string & path, double * version)
         return false;
     }
     first.resize(std::strlen(first.c_str()));
+    return readOfflineLogRecord(first, version);
+}
+
+bool CoachLogFiles::recordedVersionIn(const std::string_view text, double * version)
+{
+    // As recordedVersion reads it: up to the newline, at most one character short of the
+    // record's bound, up to a NUL.
+    std::string_view first = text.substr(0, std::min(text.find('\n'), MAX_RECORD - 1));
+    first = first.substr(0, first.find('\0'));
     return readOfflineLogRecord(first, version);
 }
 

@@ -30,6 +30,8 @@ struct CoachLogFiles {
 
     //! The version the offline client log at path was recorded with, from its first line.
     static bool recordedVersion(const std::string & path, double * version);
+    //! The same of a log's text in memory: its first line, read as a file's is.
+    static bool recordedVersionIn(std::string_view text, double * version);
 
     /*!
       Moves a file at path aside: to the same name with the file's modification time,

@@ -4,6 +4,7 @@
 
 #include <vorsk/game_time.h>
 
+#include <string>
 #include <string_view>
 
 namespace vorsk {
@@ -19,8 +20,8 @@ namespace vorsk {
   LOST: no answer came while two decisions passed (or, with no decisions, a second): over
   UDP the command or its answer was lost.
 
-  The texts are views into the agent's buffers: they are valid during the call only; copy
-  what must be kept.
+  A reply holds its own texts: it may be copied and kept. Copying one into a reply whose
+  texts have room allocates nothing.
 */
 struct CommandReply {
     enum Status {
@@ -29,16 +30,16 @@ struct CommandReply {
         LOST,
     };
 
-    Status status_;
-    std::string_view command_; //!< the command as sent, without its terminating NUL
-    std::string_view keyword_; //!< the command's keyword: "say", "change_player_type", ...
-    std::string_view answer_; //!< the server's message; empty when LOST
-    std::string_view reason_; //!< for REFUSED, the error or warning word; else empty
+    Status status_ = LOST;
+    std::string command_; //!< the command as sent, without its terminating NUL
+    std::string keyword_; //!< the command's keyword: "say", "change_player_type", ...
+    std::string answer_; //!< the server's message; empty when LOST
+    std::string reason_; //!< for REFUSED, the error or warning word; else empty
     GameTime sent_time_; //!< the coach's game time when the command left
     GameTime time_; //!< the coach's game time when the outcome became known
     //! For "change_player_type": the uniform number and type of the command; else -1.
-    int unum_;
-    int type_;
+    int unum_ = -1;
+    int type_ = -1;
 
     bool accepted() const { return status_ == ACCEPTED; }
     bool refused() const { return status_ == REFUSED; }

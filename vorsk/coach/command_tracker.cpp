@@ -122,7 +122,6 @@ bool elapsed(const CommandTracker::Moment & sent, const CommandTracker::Moment &
 CommandTracker::CommandTracker()
     : M_next_serial(0)
     , M_next_refusal(0)
-    , M_reply {}
 {
     for (Entry & e : M_entries) {
         e.text_.reserve(MAX_TEXT);
@@ -131,8 +130,15 @@ CommandTracker::CommandTracker()
         r.text_.reserve(MAX_TEXT);
         r.reason_.reserve(64);
     }
-    M_reply_command.reserve(MAX_TEXT);
-    M_reply_answer.reserve(MAX_TEXT);
+    reserve(M_reply);
+}
+
+void CommandTracker::reserve(CommandReply & reply)
+{
+    reply.command_.reserve(MAX_TEXT);
+    reply.keyword_.reserve(MAX_TEXT);
+    reply.answer_.reserve(MAX_TEXT);
+    reply.reason_.reserve(MAX_TEXT);
 }
 
 bool CommandTracker::expectsAnswer(const std::string_view text)
@@ -194,19 +200,11 @@ CommandTracker::Entry * CommandTracker::oldest(
 void CommandTracker::fill(Entry & e, const CommandReply::Status status,
     const std::string_view answer, const std::string_view reason, const Moment & now)
 {
-    M_reply_command.assign(e.text_);
-    M_reply_answer.assign(answer.data(), answer.size());
-    const std::string_view command(M_reply_command);
-    const std::string_view answer_copy(M_reply_answer);
-
     M_reply.status_ = status;
-    M_reply.command_ = command;
-    M_reply.keyword_ = command.substr(1, e.keyword_len_);
-    M_reply.answer_ = answer_copy;
-    M_reply.reason_ = reason.empty()
-        ? std::string_view()
-        : answer_copy.substr(
-            static_cast<std::size_t>(reason.data() - answer.data()), reason.size());
+    M_reply.command_.assign(e.text_);
+    M_reply.keyword_.assign(e.keyword());
+    M_reply.answer_.assign(answer.data(), answer.size());
+    M_reply.reason_.assign(reason.data(), reason.size());
     M_reply.sent_time_ = e.sent_.time_;
     M_reply.time_ = now.time_;
     const bool substitution = M_reply.keyword_ == "change_player_type";

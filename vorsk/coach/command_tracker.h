@@ -102,10 +102,8 @@ private:
     std::array<Refusal, REFUSALS> M_refusals;
     std::size_t M_next_refusal;
 
-    //! The reply last handed out and the texts it views.
+    //! The reply last handed out.
     CommandReply M_reply;
-    std::string M_reply_command;
-    std::string M_reply_answer;
 
 public:
     CommandTracker();
@@ -135,8 +133,8 @@ public:
     bool expireOne(const Moment & now);
 
     /*!
-      The outcome of the last DELIVER or expireOne. It and the texts it views are
-      overwritten by the next sent, answer or expireOne that delivers: copy what you keep.
+      The outcome of the last DELIVER or expireOne; overwritten by the next sent, answer or
+      expireOne that delivers: copy what you keep.
     */
     const CommandReply & reply() const { return M_reply; }
 
@@ -157,6 +155,10 @@ public:
     bool substitutionWaiting(int unum) const;
     //! Commands waiting for their answers.
     std::size_t waitingCount() const;
+
+    //! Makes room in reply's texts for any tracked command and answer, so that copying a
+    //! reply of this tracker into it allocates nothing.
+    static void reserve(CommandReply & reply);
 
 private:
     Entry * oldest(std::string_view keyword, bool any_keyword, int key1, int key2);

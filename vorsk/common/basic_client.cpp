@@ -1,19 +1,15 @@
 #include <vorsk/common/basic_client.h>
 
 #include <vorsk/common/soccer_agent.h>
-#include <vorsk/gz/gzcompressor.h>
 #include <vorsk/net/udp_socket.h>
 #include <vorsk/reporter.h>
 
 #include <sys/select.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
 
 namespace vorsk {
 
@@ -37,27 +33,11 @@ BasicClient::BasicClient()
     : M_client_mode(ONLINE)
     , M_server_alive(false)
     , M_interval_msec(10)
-    , M_compression_level(0)
-    , M_last_deflated(false)
     , M_stop_flag(nullptr)
-    , M_received_count(0)
 {
-    std::memset(M_message, 0, sizeof(M_message));
-    M_compression_message.reserve(MAX_MESG);
-    M_decompression_message.reserve(MAX_MESG);
 }
 
-BasicClient::~BasicClient()
-{
-    if (M_offline_out.is_open()) {
-        M_offline_out.flush();
-        M_offline_out.close();
-    }
-    M_compressor.reset();
-    M_decompressor.reset();
-    M_socket.reset();
-    M_offline_in.close();
-}
+BasicClient::~BasicClient() = default;
 
 void BasicClient::run(SoccerAgent * agent)
 {
@@ -88,7 +68,7 @@ void BasicClient::runOnline(SoccerAgent * agent)
     std::int64_t waited_msec = 0;
     std::chrono::steady_clock::time_point wait_start = std::chrono::steady_clock::now();
     while (M_server_alive && !stopRequested()) {
-        const int fd = (M_socket ? M_socket->fd() : -1);
+        const int fd = M_datagrams.fd();
         if (fd < 0 || fd >= FD_SETSIZE) {
             // select cannot watch this descriptor.
             processReport("basic_client", Severity::ERROR)
@@ -116,9 +96,9 @@ void BasicClient::runOnline(SoccerAgent * agent)
             continue;
         }
 
-        const std::uint64_t received_before = M_received_count;
+        const std::uint64_t received_before = M_datagrams.receivedCount();
         agent->handleMessage();
-        if (M_received_count != received_before) {
+        if (M_datagrams.receivedCount() != received_before) {
             timeout_count = 0;
             waited_msec = 0;
             wait_start = std::chrono::steady_clock::now();
@@ -150,10 +130,14 @@ bool BasicClient::connectTo(const char * hostname, const int port, const long & 
 {
     if (M_client_mode == OFFLINE) {
         M_socket.reset();
+        M_datagrams.setSocket(nullptr);
+        M_commands.setSocket(nullptr);
         return true;
     }
 
     M_socket = std::make_shared<UDPSocket>(hostname, port);
+    M_datagrams.setSocket(M_socket);
+    M_commands.setSocket(M_socket);
     if (M_socket->fd() == -1) {
         processReport("basic_client", Severity::ERROR)
             << "BasicClinet::connectTo() Failed to create connection.";
@@ -168,87 +152,33 @@ bool BasicClient::connectTo(const char * hostname, const int port, const long & 
 
 int BasicClient::sendMessage(const char * msg)
 {
+    // Replaying, commands go nowhere but count as sent: the policy decides as it did live.
     if (M_client_mode == OFFLINE) {
-        return 1;
+        return M_nowhere.sendMessage(msg);
     }
-    if (!M_socket || !msg) {
-        return 0;
-    }
-
-    // The server expects every command to end with its NUL.
-    const std::size_t len = std::strlen(msg) + 1;
-    if (M_compression_level > 0 && M_compressor) {
-        M_compressor->compress(msg, static_cast<int>(len), M_compression_message);
-        if (M_compression_message.empty()) {
-            return 0;
-        }
-        return M_socket->send(M_compression_message.data(), M_compression_message.size());
-    }
-    return M_socket->send(msg, len);
+    return M_commands.sendMessage(msg);
 }
 
 int BasicClient::recvMessage()
 {
     if (M_client_mode == OFFLINE) {
-        while (std::getline(M_offline_in, M_decompression_message)) {
-            if (!M_decompression_message.empty()) {
-                return static_cast<int>(M_decompression_message.size());
-            }
+        const int n = M_replay.recvMessage();
+        if (n <= 0) {
+            M_server_alive = false;
         }
-        M_server_alive = false;
-        return 0;
-    }
-
-    if (!M_socket) {
-        return 0;
-    }
-
-    const int n = M_socket->receive(M_message, MAX_MESG);
-    if (n <= 0) {
         return n;
     }
-    ++M_received_count;
 
-    // A plain message begins with its parenthesis; anything else may be deflated.
-    M_last_deflated = M_message[0] != '(' && inflateDatagram(n);
-    if (!M_last_deflated) {
-        M_message[n] = '\0';
-        M_decompression_message.assign(M_message, std::strlen(M_message));
-    }
-
-    // "(think)" lines of the record mark where the agent decided (printOfflineThink); the
-    // server's own "(think)" is not one, since the decision comes after the whole drain.
-    if (M_offline_out.is_open() && M_decompression_message != OFFLINE_THINK) {
-        M_offline_out.write(M_decompression_message.data(),
-            static_cast<std::streamsize>(M_decompression_message.size()));
-        M_offline_out.put('\n');
+    const int n = M_datagrams.recvMessage();
+    if (n > 0) {
+        M_record.record(M_datagrams.message());
     }
     return n;
 }
 
-bool BasicClient::inflateDatagram(const int n)
+const std::string & BasicClient::message() const
 {
-    if (!M_decompressor) {
-        M_decompressor = std::make_shared<GZDecompressor>();
-    }
-    const int status = M_decompressor->decompress(M_message, n, M_decompression_message);
-    if ((status != Z_OK && status != Z_BUF_ERROR && status != Z_STREAM_END)
-        || M_decompression_message.empty()) {
-        return false;
-    }
-    // The inflated text carries the server's NUL too; the message ends there.
-    const std::string::size_type nul = M_decompression_message.find('\0');
-    if (nul != std::string::npos) {
-        M_decompression_message.resize(nul);
-    }
-    return true;
-}
-
-void BasicClient::lockPeer()
-{
-    if (M_socket) {
-        M_socket->lockPeer();
-    }
+    return M_client_mode == OFFLINE ? M_replay.message() : M_datagrams.message();
 }
 
 void BasicClient::setIntervalMSec(const long & interval_msec)
@@ -269,61 +199,20 @@ void BasicClient::setIntervalMSec(const long & interval_msec)
 
 int BasicClient::setCompressionLevel(const int level)
 {
-    if (level < 0 || 9 < level) {
-        processReport("basic_client", Severity::ERROR)
-            << "***ERROR*** unsupported compression level " << level;
-        return M_compression_level;
+    const int old_level = M_commands.setCompressionLevel(level);
+    // A level taken is the sink's now; a refused one never is (the sink's is always valid).
+    if (M_commands.compressionLevel() == level) {
+        M_datagrams.resetInflater(level > 0);
     }
-
-    const int old_level = M_compression_level;
-    M_compression_level = level;
-    if (level == 0) {
-        M_compressor.reset();
-        M_decompressor.reset();
-        return old_level;
-    }
-
-    M_compressor = std::make_shared<GZCompressor>(level);
-    M_decompressor = std::make_shared<GZDecompressor>();
     return old_level;
 }
 
 bool BasicClient::openOfflineLog(const std::string & filepath, const std::string & first_record)
 {
     if (M_client_mode == OFFLINE) {
-        if (M_offline_in.is_open()) {
-            M_offline_in.close();
-        }
-        M_offline_in.clear();
-        M_offline_in.open(filepath);
-        return M_offline_in.is_open();
+        return M_replay.open(filepath);
     }
-
-    if (M_offline_out.is_open()) {
-        M_offline_out.close();
-    }
-    M_offline_out.clear();
-    M_offline_out.open(filepath, std::ios::out | std::ios::trunc);
-    if (!M_offline_out.is_open()) {
-        return false;
-    }
-
-    if (!first_record.empty()) {
-        M_offline_out << first_record << '\n';
-    }
-    // What arrived before the log was opened (typically the init reply) is kept too.
-    if (!M_decompression_message.empty()) {
-        M_offline_out << M_decompression_message << '\n';
-    }
-    M_offline_out << std::flush;
-    return true;
-}
-
-void BasicClient::printOfflineThink()
-{
-    if (M_offline_out.is_open()) {
-        M_offline_out << OFFLINE_THINK << '\n' << std::flush;
-    }
+    return M_record.open(filepath, first_record, M_datagrams.message());
 }
 
 } // namespace vorsk

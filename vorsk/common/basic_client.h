@@ -2,11 +2,17 @@
 #ifndef VORSK_COMMON_BASIC_CLIENT_H
 #define VORSK_COMMON_BASIC_CLIENT_H
 
+#include <vorsk/common/command_sink.h>
+#include <vorsk/common/message_source.h>
+#include <vorsk/common/offline_log_reader.h>
+#include <vorsk/common/offline_log_writer.h>
+#include <vorsk/common/udp_command_sink.h>
+#include <vorsk/common/udp_message_source.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -14,19 +20,24 @@ namespace vorsk {
 
 class SoccerAgent;
 class UDPSocket;
-class GZCompressor;
-class GZDecompressor;
 
 /*!
-  Owns the UDP connection, waits on it with a time-out and hands every arrival and every
-  time-out to the agent. Online it talks to a server (optionally recording every message
-  in the offline client log); offline it replays such a log line by line.
+  The loop that runs an agent, and the wiring of its parts: online, the server's datagrams
+  (UdpMessageSource) and the commands (UdpCommandSink) on one UDP connection, every message
+  recorded in an offline client log while one is opened here (OfflineLogWriter); offline,
+  the messages of such a log (OfflineLogReader) and the commands sent nowhere
+  (NullCommandSink). It waits on the socket with a time-out and hands every arrival and
+  every time-out to the agent.
 
-  Receiving allocates nothing in steady state: the datagram buffer is fixed and both
-  message strings are reserved at construction. Faults are reported to processReporter().
+  It is the agent's message source and command sink as well, in the mode it runs in: an
+  agent reads and sends through it without knowing which parts are behind. (A CoachAgent
+  records its offline client log itself, from what it reads.)
+
+  Receiving allocates nothing in steady state: the datagram buffer is fixed and the message
+  texts are reserved at construction. Faults are reported to processReporter().
   Not thread-safe, except for the stop flag.
 */
-class BasicClient {
+class BasicClient : public MessageSource, public CommandSink {
 public:
     enum Mode {
         ONLINE = 0,
@@ -34,33 +45,25 @@ public:
     };
 
     //! The largest datagram taken in one receive.
-    static constexpr std::size_t MAX_MESG = 8192;
+    static constexpr std::size_t MAX_MESG = UdpMessageSource::MAX_MESG;
     //! The line that marks a decision in the offline client log.
-    static constexpr const char * OFFLINE_THINK = "(think)";
+    static constexpr const char * OFFLINE_THINK = OfflineLogWriter::THINK;
 
 private:
     Mode M_client_mode;
     std::shared_ptr<UDPSocket> M_socket;
-    std::ifstream M_offline_in;
-    std::ofstream M_offline_out;
+    UdpMessageSource M_datagrams;
+    UdpCommandSink M_commands;
+    OfflineLogReader M_replay;
+    NullCommandSink M_nowhere;
+    OfflineLogWriter M_record;
     bool M_server_alive;
     std::int64_t M_interval_msec;
-    // One byte more than a datagram, so a full one can still be terminated.
-    char M_message[MAX_MESG + 1];
-    std::shared_ptr<GZCompressor> M_compressor;
-    std::shared_ptr<GZDecompressor> M_decompressor;
-    int M_compression_level;
-    std::string M_compression_message;
-    std::string M_decompression_message;
-    bool M_last_deflated;
     const volatile std::sig_atomic_t * M_stop_flag;
-    // Messages taken from the socket, so that the loop can tell a wake-up by a datagram the
-    // socket refused from an arrival.
-    std::uint64_t M_received_count;
 
 public:
     BasicClient();
-    virtual ~BasicClient();
+    ~BasicClient() override;
     BasicClient(const BasicClient &) = delete;
     BasicClient & operator=(const BasicClient &) = delete;
 
@@ -81,7 +84,7 @@ public:
       read during the call only. Returns the bytes sent; 0 when there is no socket, msg is
       null or deflating failed; -1 (reported) when the socket fails. Offline: 1, nothing sent.
     */
-    int sendMessage(const char * msg);
+    int sendMessage(const char * msg) override;
 
     /*!
       Takes the next message into message(); bytes received, 0 when none, -1 on error
@@ -93,17 +96,17 @@ public:
       the moment it handles a compression request, and its answer to the request may be
       lost on the way.
     */
-    int recvMessage();
+    int recvMessage() override;
 
     //! Whether the last datagram received came deflated.
-    bool lastMessageDeflated() const { return M_last_deflated; }
+    bool lastMessageDeflated() const override { return M_datagrams.lastMessageDeflated(); }
 
     /*!
       Call once the server's answer to the registration is recognised: from then on only
       datagrams from the address and port that answer came from are taken (see UDPSocket).
       Without a socket (offline) it does nothing.
     */
-    void lockPeer();
+    void lockPeer() { M_datagrams.lockPeer(); }
 
     //! The wait time-out of the loop; takes effect at the next wait. Below 10 ms: reported, kept.
     void setIntervalMSec(const long & interval_msec);
@@ -111,10 +114,11 @@ public:
     void setServerAlive(const bool alive) { M_server_alive = alive; }
 
     /*!
-      0 switches compression off, 1..9 on with fresh zlib streams; returns the previous
-      level. Another level is reported and changes nothing (it returns the current level).
+      0 switches compression off, 1..9 on with fresh zlib streams both ways; returns the
+      previous level. Another level is reported and changes nothing (it returns the current
+      level).
     */
-    int setCompressionLevel(const int level);
+    int setCompressionLevel(const int level) override;
 
     /*!
       Online: records into filepath, truncating it (whoever must keep a file of that name
@@ -131,7 +135,7 @@ public:
       recorded as a message, so the record's "(think)" lines are exactly the decisions and a
       replay decides where the live agent did, after everything it had read.
     */
-    void printOfflineThink();
+    void printOfflineThink() { M_record.recordThink(); }
 
     /*!
       A flag set asynchronously (by a signal handler) to stop the loop. The loop checks it
@@ -146,17 +150,15 @@ public:
     void setClientMode(const Mode mode) { M_client_mode = mode; }
     bool isServerAlive() const { return M_server_alive; }
     std::int64_t intervalMSec() const { return M_interval_msec; }
-    int compressionLevel() const { return M_compression_level; }
-    bool hasCompressor() const { return M_compressor != nullptr; }
-    bool hasDecompressor() const { return M_decompressor != nullptr; }
+    int compressionLevel() const override { return M_commands.compressionLevel(); }
+    bool hasCompressor() const { return M_commands.hasCompressor(); }
+    bool hasDecompressor() const { return M_datagrams.hasDecompressor(); }
 
     //! The text of the last message received or replayed; overwritten by the next recvMessage.
-    const std::string & message() const { return M_decompression_message; }
+    const std::string & message() const override;
 
 private:
     void runOnline(SoccerAgent * agent);
-    //! Inflates the datagram into the message text; false when it is no zlib stream.
-    bool inflateDatagram(int n);
     void runOffline(SoccerAgent * agent);
     //! What is left of the wait interval begun at since (0 to the whole interval).
     std::int64_t remainingMSec(const std::chrono::steady_clock::time_point & since) const;
