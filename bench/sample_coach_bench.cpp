@@ -1,6 +1,8 @@
-// The team's coach at work through a simulated full match, replayed from an offline client
-// log: every cycle's global view parsed, the world model and the opponents' type analysis
-// updated, every player's say message heard, and the decision taken on "(think)".
+// The team's coach at work through a simulated full match, replayed from its offline client
+// log held in memory: every cycle's global view parsed, the world model and the opponents'
+// type analysis updated, every player's say message heard, and the decision taken on
+// "(think)". The coach is driven by messages, as vorsk_report replays a log: each recorded
+// line read and handed to receive(), decide() where the log has a "(think)".
 //
 // BM_MatchCycle times everything the coach does for one cycle, BM_Decision only the
 // decision. Each iteration is one cycle of the match; at the end of the match a fresh coach
@@ -8,19 +10,19 @@
 // percentile and the slowest cycle of the run in microseconds.
 #include <sample_coach.h>
 
-#include <vorsk/common/basic_client.h>
+#include <vorsk/coach/coach_config.h>
+#include <vorsk/common/command_sink.h>
+#include <vorsk/common/offline_log_reader.h>
 
 #include <support/match_feed.h>
 #include <support/null_streams.h>
 #include <support/real_server_params.h>
-#include <support/scratch_dir.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,36 +35,38 @@ using vorsk_test::MatchFeed;
 constexpr int HALF_TIME = 300;
 //! From here on three players say they are tired: the late stoppages replace them.
 constexpr std::int64_t TIRED_FROM_CYCLE = 5000;
+//! The server's cycle: the time between two steps of the match, as the coach is told it.
+constexpr std::chrono::milliseconds CYCLE(100);
 
 /*!
-  The match as the coach's offline client log records it in synchronous mode, written once
-  per process into a scratch directory, with the number of messages before each "(think)".
+  The match as the coach's offline client log records it in synchronous mode, made once
+  per process in memory, with the number of messages before each "(think)".
 */
 class MatchLog {
 private:
     vorsk_test::RealServerParams M_params;
-    vorsk_test::ScratchDir M_dir;
+    std::string M_text;
     int M_setup_lines = 0;
     std::vector<int> M_lines_before_think;
-    bool M_ok = false;
+
+    void append(const std::vector<std::string> & lines)
+    {
+        for (const std::string & line : lines) {
+            M_text += line;
+            M_text += '\n';
+        }
+    }
 
     MatchLog()
     {
-        std::ofstream out(M_dir.path() + "/" + MatchFeed::OUR_TEAM + "-coach.ocl");
         MatchFeed feed(M_params.types(), 77, HALF_TIME, TIRED_FROM_CYCLE);
         std::vector<std::string> step = feed.setup();
-        for (const std::string & line : step) {
-            out << line << '\n';
-        }
+        append(step);
         M_setup_lines = static_cast<int>(step.size());
         while (feed.next(step)) {
-            for (const std::string & line : step) {
-                out << line << '\n';
-            }
+            append(step);
             M_lines_before_think.push_back(static_cast<int>(step.size()) - 1);
         }
-        out.flush();
-        M_ok = out.good() && !M_lines_before_think.empty();
     }
 
 public:
@@ -72,67 +76,77 @@ public:
         return log;
     }
 
-    bool ok() const { return M_ok; }
-    const std::string & dir() const { return M_dir.path(); }
+    bool ok() const { return !M_lines_before_think.empty(); }
+    const std::string & text() const { return M_text; }
     //! The init reply, parameters and types before the first step.
     int setupLines() const { return M_setup_lines; }
     //! Per step, the messages before its "(think)".
     const std::vector<int> & linesBeforeThink() const { return M_lines_before_think; }
 };
 
-class ReplayingCoach : public SampleCoach {
-public:
-    //! Each replay is a match of its own, with its own first substitution.
-    ReplayingCoach() { S_first_substituted = false; }
-
-    using vorsk::CoachAgent::handleMessageOffline;
-    using vorsk::CoachAgent::handleStartOffline;
-};
-
 //! A fresh coach replaying the match step by step.
 class Replay {
 private:
     const MatchLog & M_log;
-    vorsk::BasicClient M_client;
-    ReplayingCoach M_coach;
+    vorsk::OfflineLogReader M_reader;
+    //! A replay sends nothing: its commands go nowhere.
+    vorsk::NullCommandSink M_nowhere;
+    SampleCoach M_coach;
     std::size_t M_step = 0;
+    //! The time the coach is told: one cycle more at each step, whatever the bench takes.
+    vorsk::CoachAgent::Clock::time_point M_now;
+
+    //! The next recorded message, handed to the coach.
+    void receiveOne()
+    {
+        if (M_reader.recvMessage() > 0) {
+            M_coach.receive(M_reader.message(), M_now);
+        }
+    }
 
 public:
     explicit Replay(const MatchLog & log)
         : M_log(log)
+        , M_reader(log.text())
     {
     }
 
     bool start()
     {
-        const char * const argv[] = { "sample_coach", "--offline_client_mode", "--log_dir",
-            M_log.dir().c_str(), "-t", MatchFeed::OUR_TEAM };
-        if (!M_coach.init(&M_client, 6, argv) || !M_coach.handleStartOffline()) {
+        vorsk::CoachConfig config;
+        config.setOfflineClientMode(true);
+        config.setTeamName(MatchFeed::OUR_TEAM);
+        M_coach.setCommandSink(&M_nowhere);
+        if (!M_coach.configure(config)) {
             return false;
         }
         for (int i = 0; i < M_log.setupLines(); ++i) {
-            M_coach.handleMessageOffline();
+            receiveOne();
         }
         return true;
     }
 
     bool finished() const
     {
-        return M_step >= M_log.linesBeforeThink().size() || !M_client.isServerAlive();
+        return M_step >= M_log.linesBeforeThink().size() || !M_coach.running();
     }
 
     //! The messages of the step before its "(think)".
     void receive()
     {
+        M_now += CYCLE;
         for (int i = 0; i < M_log.linesBeforeThink()[M_step]; ++i) {
-            M_coach.handleMessageOffline();
+            receiveOne();
         }
     }
 
     //! The "(think)" and the decision on it.
     void decide()
     {
-        M_coach.handleMessageOffline();
+        receiveOne();
+        if (M_coach.decisionAsked()) {
+            M_coach.decide(M_now);
+        }
         ++M_step;
     }
 };
@@ -151,7 +165,7 @@ void replayCycles(benchmark::State & state, const bool decision_only)
 {
     const MatchLog & log = MatchLog::instance();
     if (!log.ok()) {
-        state.SkipWithError("the match could not be written (tests/data readable? TMPDIR?)");
+        state.SkipWithError("the match could not be made (tests/data readable?)");
         return;
     }
     using Clock = std::chrono::steady_clock;

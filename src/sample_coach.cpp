@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <sstream>
 
@@ -25,7 +24,10 @@ using vorsk::Logger;
 using vorsk::PlayerParam;
 using vorsk::PlayerType;
 using vorsk::PlayerTypeSet;
+using vorsk::ReportLine;
+using vorsk::ReportStream;
 using vorsk::ServerParam;
+using vorsk::Severity;
 
 namespace {
 
@@ -49,6 +51,9 @@ constexpr std::size_t FREEFORM_TEXT_RESERVE = 256;
 //! Types the set lacks are named one by one up to this many, the rest counted.
 constexpr int MISSING_TYPES_NAMED = 3;
 
+//! The unit the team's coach reports as.
+constexpr const char * REPORT_UNIT = "sample_coach";
+
 bool isValidUnum(const int unum)
 {
     return 1 <= unum && unum <= vorsk::MAX_PLAYER;
@@ -66,8 +71,6 @@ bool RealSpeedMaxCmp::operator()(const PlayerType * a, const PlayerType * b) con
     return vorsk::SubstitutionPlanner::fasterThan(*a, *b);
 }
 
-bool SampleCoach::S_first_substituted = false;
-
 // ==== construction and start-up ============================================
 
 SampleCoach::SampleCoach()
@@ -83,6 +86,7 @@ SampleCoach::SampleCoach()
     M_requested_types.fill(vorsk::Hetero_Unknown);
     M_retry_types.fill(vorsk::Hetero_Unknown);
     M_broadcast_pending = false;
+    M_first_substituted = false;
 }
 
 SampleCoach::~SampleCoach() = default;
@@ -93,6 +97,16 @@ void SampleCoach::addSayMessageParsers(const std::shared_ptr<vorsk::AudioMemory>
         vorsk::makeSayMessageParsers(memory)) {
         addSayMessageParser(parser);
     }
+}
+
+ReportLine SampleCoach::report(const Severity severity) const
+{
+    return ReportLine(reporter(), REPORT_UNIT, severity);
+}
+
+ReportLine SampleCoach::tableLine() const
+{
+    return ReportLine(reporter(), REPORT_UNIT, Severity::INFO, ReportStream::ERR);
 }
 
 bool SampleCoach::initImpl(vorsk::CmdLineParser & cmd_parser)
@@ -135,14 +149,14 @@ void SampleCoach::doSubstitute()
 {
     const std::int64_t cycle = world().time().cycle();
 
-    if (!S_first_substituted && cycle == 0) {
+    if (!M_first_substituted && cycle == 0) {
         if (world().time().stopped() > FIRST_SUBSTITUTION_WAIT) {
             doFirstSubstitute();
-            S_first_substituted = true;
+            M_first_substituted = true;
         }
         return;
     }
-    if (S_first_substituted && !world().kickedOff()) {
+    if (M_first_substituted && !world().kickedOff()) {
         repairFirstSubstitution();
     }
 
@@ -155,10 +169,9 @@ void SampleCoach::doSubstitute()
 void SampleCoach::doFirstSubstitute()
 {
     if (!M_config.quiet()) {
-        std::cerr << "id speed step inc  power  stam  karea\n";
+        tableLine() << "id speed step inc  power  stam  karea";
     }
     fillFirstCandidates();
-    std::cerr << std::flush;
 
     if (M_config.version() >= GOALIE_DEFAULT_TYPE_VERSION) {
         substituteTo(GOALIE_UNUM, vorsk::Hetero_Default);
@@ -169,9 +182,9 @@ void SampleCoach::doFirstSubstitute()
 
     for (const int unum : FIRST_SUBSTITUTION_ORDER) {
         if (!world().teammate(unum)) {
-            std::cerr << M_config.teamName() << " coach: "
-                      << " teammate " << unum << " does not exist."
-                      << " skip first substitution." << std::endl;
+            report(Severity::WARNING) << M_config.teamName() << " coach: "
+                                      << " teammate " << unum << " does not exist."
+                                      << " skip first substitution.";
             dlog.addText(Logger::TEAM,
                 "sample_coach: teammate %d does not exist. skip first substitution.", unum);
             continue;
@@ -265,24 +278,24 @@ void SampleCoach::reportMissingTypes(const char * what) const
     int named = 0;
     for (int id = 0; id < PlayerParam::i().playerTypes() && named < MISSING_TYPES_NAMED; ++id) {
         if (types.count(id) == 0) {
-            std::cerr << M_config.teamName() << " coach: " << what << id << '\n';
+            report(Severity::WARNING) << M_config.teamName() << " coach: " << what << id;
             ++named;
         }
     }
     if (missing > named) {
-        std::cerr << M_config.teamName() << " coach: " << what << "... and " << missing - named
-                  << " more\n";
+        report(Severity::WARNING) << M_config.teamName() << " coach: " << what << "... and "
+                                  << missing - named << " more";
     }
 }
 
-void SampleCoach::printTypeRow(const PlayerType & type)
+void SampleCoach::printTypeRow(const PlayerType & type) const
 {
     char row[128];
-    std::snprintf(row, sizeof(row), " %d %.3f  %2d  %.1f %5.1f %5.1f  %.3f\n", type.id(),
+    std::snprintf(row, sizeof(row), " %d %.3f  %2d  %.1f %5.1f %5.1f  %.3f", type.id(),
         type.realSpeedMax(), type.cyclesToReachMaxSpeed(), type.staminaIncMax(),
         type.getDashPowerToKeepMaxSpeed(), type.getOneStepStaminaComsumption(),
         type.kickableArea());
-    std::cerr << row;
+    tableLine() << row;
 }
 
 void SampleCoach::doSubstituteTiredPlayers()
@@ -368,12 +381,13 @@ void SampleCoach::substituteTo(const int unum, const int type)
     case vorsk::GlobalWorldModel::ALLOWED:
         break;
     case vorsk::GlobalWorldModel::NO_SUBS_LEFT:
-        std::cerr << "***Warning*** " << M_config.teamName() << " coach: over the substitution max."
-                  << " cannot change the player " << unum << " to type " << type << std::endl;
+        report(Severity::WARNING) << "***Warning*** " << M_config.teamName()
+                                  << " coach: over the substitution max."
+                                  << " cannot change the player " << unum << " to type " << type;
         return;
     default:
-        std::cerr << "***ERROR*** " << M_config.teamName() << " coach: "
-                  << " cannot change the player " << unum << " to type " << type << std::endl;
+        report(Severity::ERROR) << "***ERROR*** " << M_config.teamName() << " coach: "
+                                << " cannot change the player " << unum << " to type " << type;
         return;
     }
 
@@ -382,8 +396,8 @@ void SampleCoach::substituteTo(const int unum, const int type)
     }
     M_requested_types[indexOf(unum)] = type;
     if (!M_config.quiet()) {
-        std::cout << M_config.teamName() << " coach: "
-                  << "change player " << unum << " to type " << type << std::endl;
+        report(Severity::INFO) << M_config.teamName() << " coach: "
+                               << "change player " << unum << " to type " << type;
     }
 }
 
@@ -408,8 +422,8 @@ void SampleCoach::sayPlayerTypes()
     }
     M_broadcast_pending = false;
     if (!M_config.quiet()) {
-        std::cout << M_config.teamName() << " coach: " << world().time() << " sent freeform "
-                  << M_freeform_text << std::endl;
+        report(Severity::INFO) << M_config.teamName() << " coach: " << world().time()
+                               << " sent freeform " << M_freeform_text;
     }
 }
 
@@ -460,7 +474,7 @@ void SampleCoach::sendTeamGraphic()
     }
 
     if (count > 0 && !M_config.quiet()) {
-        std::cout << M_config.teamName() << " coach: " << world().time() << " send team_graphic "
-                  << count << " tiles" << std::endl;
+        report(Severity::INFO) << M_config.teamName() << " coach: " << world().time()
+                               << " send team_graphic " << count << " tiles";
     }
 }

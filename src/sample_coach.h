@@ -5,6 +5,7 @@
 #include <vorsk/coach/coach_agent.h>
 #include <vorsk/coach/substitution_planner.h>
 #include <vorsk/common/team_graphic.h>
+#include <vorsk/reporter.h>
 #include <vorsk/types.h>
 
 #include <array>
@@ -37,6 +38,10 @@ struct RealSpeedMaxCmp {
   candidate, a change or a broadcast that got no answer or was refused for the play mode is
   tried again at the next chance, never again in the same situation.
 
+  What it prints (the type table, the changes and broadcasts it sent, what it could not do)
+  goes to the agent's reporter, as the library's own lines do, under the unit
+  "sample_coach": given none, to the standard streams.
+
   Once warmed up, a decision allocates nothing while logging is off: the candidate list,
   the list of tired players and the broadcast text keep their buffers.
 */
@@ -59,9 +64,6 @@ public:
     static int getFastestType(PlayerTypePtrCont & candidates);
 
 protected:
-    //! Set once the first substitution has been made; one coach runs per process.
-    static bool S_first_substituted;
-
     bool initImpl(vorsk::CmdLineParser & cmd_parser) override;
     void actionImpl() override;
 
@@ -87,9 +89,14 @@ private:
     //! The decoders of everything our players say, all writing into `memory`.
     void addSayMessageParsers(const std::shared_ptr<vorsk::AudioMemory> & memory);
 
-    //! Every type as often as we may use it, and the table of types on the error stream.
+    //! A line of the team's coach to the agent's reporter.
+    vorsk::ReportLine report(vorsk::Severity severity) const;
+    //! A line of the type table: information, on the error stream where it always was.
+    vorsk::ReportLine tableLine() const;
+
+    //! Every type as often as we may use it, and the table of types.
     void fillFirstCandidates();
-    static void printTypeRow(const vorsk::PlayerType & type);
+    void printTypeRow(const vorsk::PlayerType & type) const;
     //! Our players whose heard recovery has fallen; false when there are none.
     bool collectTiredTeammates();
     //! The types we may still give, one entry per remaining use, less those asked for.
@@ -119,6 +126,8 @@ private:
     static constexpr int REPLAN = -2;
     //! The last broadcast was refused or got no answer: it goes again at the next chance.
     bool M_broadcast_pending;
+    //! Set once the first substitution has been made, for the rest of this coach's match.
+    bool M_first_substituted;
 };
 
 #endif

@@ -2,9 +2,9 @@
 #include <vorsk/common/soccer_agent.h>
 
 #include <support/child_process.h>
-#include <support/coach_session.h>
 #include <support/fixture_lines.h>
 #include <support/scratch_dir.h>
+#include <support/server_messages.h>
 #include <support/udp_peer.h>
 
 #include <gtest/gtest.h>

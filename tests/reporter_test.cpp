@@ -1,5 +1,7 @@
-#include <support/coach_session.h>
+#include <support/coach_driver.h>
 #include <support/report_capture.h>
+#include <support/server_messages.h>
+#include <support/stream_capture.h>
 
 #include <vorsk/coach/coach_agent.h>
 #include <vorsk/coach/global_world_model.h>
@@ -139,11 +141,6 @@ TEST(ReportedFaults, TheWorldModelAndItsAnalysisReportToTheReporterTheyWereGiven
 namespace {
 
 class QuietCoach : public vorsk::CoachAgent {
-public:
-    using CoachAgent::handleMessage;
-    using CoachAgent::handleStart;
-    using CoachAgent::handleTimeout;
-
 protected:
     void actionImpl() override { }
 };
@@ -156,7 +153,7 @@ TEST(ReportedFaults, ACoachRoutesEveryLineOfASessionAwayFromTheStreams)
     ProcessReportCapture process;
     CaptureReporter given;
     {
-        vorsk_test::CoachSession<QuietCoach> s({}, true, false);
+        vorsk_test::CoachDriver<QuietCoach> s({}, true, false);
         s.coach.setReporter(&given);
         s.registerAs();
         s.deliver(vorsk_test::fixtureParams());

@@ -1,6 +1,6 @@
-// The team's coach in-process against a loopback peer that plays the server: the first
+// The team's coach driven by messages in memory, the test playing the server: the first
 // substitution, tired players, the broadcast of the opponents' types, the logo upload and
-// the start-up options.
+// the start-up options. What the coach prints is read through the reporter it is given.
 #include <sample_coach.h>
 #include <team_logo.h>
 
@@ -11,50 +11,74 @@
 #include <vorsk/common/player_type.h>
 #include <vorsk/common/team_graphic.h>
 
-#include <support/coach_session.h>
+#include <support/coach_driver.h>
 #include <support/match_simulator.h>
+#include <support/report_capture.h>
 #include <support/say_parsers.h>
 #include <support/scratch_dir.h>
+#include <support/server_messages.h>
+#include <support/stream_capture.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 using vorsk::GameTime;
+using vorsk::ReportStream;
 using vorsk::TeamGraphic;
+using vorsk_test::CaptureReporter;
 using vorsk_test::countOccurrences;
 using vorsk_test::fixtureParams;
 using vorsk_test::hearReferee;
 using vorsk_test::Output;
+using vorsk_test::ProcessReportCapture;
+using vorsk_test::Reports;
 using vorsk_test::seeGlobal;
+using vorsk_test::warningReport;
 
 namespace {
 
-//! The team's coach with the loop's entry points opened for the test, starting afresh.
+//! The team's coach with one change opened for the test.
 class PolicyCoach : public SampleCoach {
 public:
     using SampleCoach::substituteTo;
-    using vorsk::CoachAgent::handleMessage;
-    using vorsk::CoachAgent::handleStart;
-    using vorsk::CoachAgent::handleTimeout;
-
-    // The flag is process-wide because a process runs one coach; a test runs several.
-    PolicyCoach() { S_first_substituted = false; }
 
     //! The model itself, to put in what the analysis would otherwise take long to find.
     vorsk::GlobalWorldModel & model() { return M_worldmodel; }
 };
 
-using Session = vorsk_test::CoachSession<PolicyCoach>;
+using Session = vorsk_test::CoachDriver<PolicyCoach>;
 using Texts = std::vector<std::string>;
 using Edits = std::vector<std::pair<std::string, std::string>>;
+
+//! The lines reported for one stream, each with its newline: what the stream would show.
+std::string linesOn(const Reports & reports, const ReportStream stream)
+{
+    std::string text;
+    for (const vorsk_test::CapturedReport & r : reports) {
+        if (r.stream_ == stream) {
+            text += r.line_ + '\n';
+        }
+    }
+    return text;
+}
+
+std::string errLines(const Reports & reports)
+{
+    return linesOn(reports, ReportStream::ERR);
+}
+
+std::string outLines(const Reports & reports)
+{
+    return linesOn(reports, ReportStream::OUT);
+}
 
 bool startsWith(const std::string & text, const std::string & prefix)
 {
@@ -118,10 +142,13 @@ std::string hearRecovery(const long cycle, const int unum, const double rate)
 /*!
   A synchronous match from the server's seat: each decide() delivers messages with a
   "(think)" and collects what the coach sends up to its "(done)"; substitutions are
-  announced back and logo tiles acknowledged as the server does.
+  announced back and logo tiles acknowledged as the server does. What the coach reports
+  after its start-up is kept in reports.
 */
 class Match {
 public:
+    //! Outlives the coach, which reports to it.
+    CaptureReporter reports;
     Session s;
     //! Tiles the peer does not acknowledge.
     std::set<std::pair<int, int>> unacknowledged;
@@ -132,25 +159,24 @@ public:
         : s(options)
     {
         EXPECT_TRUE(s.init_ok);
+        s.coach.setReporter(&reports);
         s.registerAs();
         s.deliver(paramsWith(edits));
         s.sent();
+        reports.clear();
         EXPECT_EQ(vorsk::PlayerTypeSet::i().playerTypeMap().size(), 18u)
             << "the process-wide type set holds other types";
     }
 
-    //! One decision; the commands sent for it, without the "(done)".
+    //! One decision; the commands sent for it (and before it), without the "(done)".
     Texts decide(Texts texts)
     {
         texts.push_back("(think)");
         s.deliver(texts);
-        Texts commands;
-        while (std::optional<std::string> cmd = s.server.receiveText(2000)) {
-            if (*cmd == "(done)") {
-                break;
-            }
-            commands.push_back(*cmd);
-        }
+        Texts commands = s.sent();
+        const Texts::iterator done = std::find(commands.begin(), commands.end(), "(done)");
+        EXPECT_NE(done, commands.end()) << "the decision was not closed";
+        commands.erase(done, commands.end());
         answer(commands);
         return commands;
     }
@@ -223,14 +249,22 @@ TEST(SampleCoachFirstSubstitution, FastestTypesInTheFixedOrderAfterTenStoppedCyc
         EXPECT_EQ(m.decide({ seeGlobal(0) }), Texts()) << stopped;
     }
 
-    Output output;
+    m.reports.clear();
+    Output output; // given a reporter, the coach prints nothing itself
     const Texts first = m.decide({ seeGlobal(0) });
     output.stop();
+    EXPECT_EQ(output.out(), "");
+    EXPECT_EQ(output.err(), "");
     EXPECT_EQ(m.s.coach.world().time(), GameTime(0, 11));
     EXPECT_EQ(first, withGoalie(FIRST_FIELD));
 
-    // The type table: a header and one row per type.
-    const std::string & err = output.err();
+    // The type table: a header and one row per type, information on the error stream.
+    const Reports said = m.reports.take();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.front(),
+        vorsk_test::CapturedReport({ "sample_coach", vorsk::Severity::INFO, ReportStream::ERR,
+            "id speed step inc  power  stam  karea" }));
+    const std::string err = errLines(said);
     EXPECT_TRUE(startsWith(err, TABLE_HEADER)) << err;
     EXPECT_EQ(countOccurrences(err, "\n"), 19u) << err;
     for (const char * row : { " 0 1.000   6  45.0 100.0  55.0  1.085\n",
@@ -238,8 +272,9 @@ TEST(SampleCoachFirstSubstitution, FastestTypesInTheFixedOrderAfterTenStoppedCyc
              " 17 0.777   5  45.9 100.0  54.1  1.046\n" }) {
         EXPECT_NE(err.find(row), std::string::npos) << row << err;
     }
-    EXPECT_EQ(countOccurrences(output.out(), "Lefties coach: change player "), 11u);
-    EXPECT_NE(output.out().find("Lefties coach: change player 11 to type 8\n"), std::string::npos);
+    const std::string out = outLines(said);
+    EXPECT_EQ(countOccurrences(out, "Lefties coach: change player "), 11u);
+    EXPECT_NE(out.find("Lefties coach: change player 11 to type 8\n"), std::string::npos);
 
     // Once only; the server's announcements are in the model.
     EXPECT_EQ(m.decide({ seeGlobal(0) }), Texts());
@@ -293,17 +328,18 @@ TEST(SampleCoachFirstSubstitution, VersionsMissingTeammatesMissingTypesAndTheDef
         for (int stopped = 1; stopped <= 10; ++stopped) {
             m.decide({ view });
         }
-        Output output;
+        m.reports.clear();
         const Texts first = m.decide({ view });
-        output.stop();
+        const Reports said = m.reports.take();
+        const std::string err = errLines(said);
         EXPECT_EQ(first, c.expected);
-        EXPECT_TRUE(startsWith(output.err(), TABLE_HEADER)) << output.err();
+        EXPECT_TRUE(startsWith(err, TABLE_HEADER)) << err;
         for (const std::string & line : c.err_lines) {
-            EXPECT_NE(output.err().find(line), std::string::npos) << line << output.err();
+            EXPECT_NE(err.find(line), std::string::npos) << line << err;
         }
         // Whatever the planner picks, the rule the coach asks by lets it be given.
-        EXPECT_EQ(output.err().find("cannot change"), std::string::npos) << output.err();
-        EXPECT_EQ(countOccurrences(output.out(), "Lefties coach: change player "), first.size());
+        EXPECT_EQ(err.find("cannot change"), std::string::npos) << err;
+        EXPECT_EQ(countOccurrences(outLines(said), "Lefties coach: change player "), first.size());
     }
 }
 
@@ -408,12 +444,12 @@ TEST(SampleCoachTiredPlayers, ReplacedDuringStoppagesFromFiveHundredCyclesBefore
     EXPECT_EQ(m.decide(tiredAt(700)), Texts());
 
     EXPECT_TRUE(m.s.coach.world().teammate(11)->recovery() < 0.998);
-    Output output;
+    m.reports.clear();
     m.s.coach.substituteTo(11, 12);
-    output.stop();
-    EXPECT_EQ(output.err(),
-        "***Warning*** Lefties coach: over the substitution max. cannot change the player 11 "
-        "to type 12\n");
+    EXPECT_EQ(m.reports.take(),
+        Reports({ warningReport("sample_coach",
+            "***Warning*** Lefties coach: over the substitution max. cannot change the player 11 "
+            "to type 12") }));
     EXPECT_EQ(m.s.sent(), Texts());
 }
 
@@ -453,15 +489,15 @@ TEST(SampleCoachBroadcast, OnceForEachNewlyDeterminedOpponentWithinTheWindows)
     EXPECT_EQ(says({ seeGlobal(0) }), Texts()); // substituted: not known yet
 
     m.s.coach.model().setPlayerType(vorsk::RIGHT, 3, 7);
-    Output output;
+    m.reports.clear();
     const Texts told = says({ seeGlobal(0) });
-    output.stop();
     EXPECT_EQ(told,
         Texts({ "(say (freeform \"(player_types (1 0)(2 0)(3 7)(4 0)(5 0)(6 0)(7 0)(8 0)(9 0)"
                 "(10 0)(11 0))\"))" }));
-    EXPECT_EQ(output.out(),
-        "Lefties coach: [0, 3] sent freeform (player_types (1 0)(2 0)(3 7)(4 0)(5 0)(6 0)(7 0)"
-        "(8 0)(9 0)(10 0)(11 0))\n");
+    EXPECT_EQ(m.reports.take(),
+        Reports({ { "sample_coach", vorsk::Severity::INFO, ReportStream::OUT,
+            "Lefties coach: [0, 3] sent freeform (player_types (1 0)(2 0)(3 7)(4 0)(5 0)(6 0)"
+            "(7 0)(8 0)(9 0)(10 0)(11 0))" } }));
     EXPECT_EQ(says({ seeGlobal(0) }), Texts());
 
     // In play on only within a window: more than 20 cycles after play on began, then the
@@ -471,17 +507,17 @@ TEST(SampleCoachBroadcast, OnceForEachNewlyDeterminedOpponentWithinTheWindows)
     m.s.deliver({ "(change_player_type 4)" });
     m.s.coach.model().setPlayerType(vorsk::RIGHT, 4, 5);
     Texts sent;
-    output.start();
+    m.reports.clear();
     for (long cycle = 2; cycle <= 30; ++cycle) {
         for (const std::string & say : says({ seeGlobal(cycle) })) {
             sent.push_back(std::to_string(cycle) + " " + say);
         }
     }
-    output.stop();
     EXPECT_EQ(sent,
         Texts({ "22 (say (freeform \"(player_types (1 0)(2 -1)(3 7)(4 5)(5 -1)(6 -1)(7 -1)(8 -1)"
                 "(9 -1)(10 -1)(11 -1))\"))" }));
-    EXPECT_EQ(output.err(), ""); // no refusals: the coach waits for the window
+    const std::string err = errLines(m.reports.take());
+    EXPECT_EQ(err, "") << "no refusals: the coach waits for the window";
 }
 
 TEST(SampleCoachBroadcast, ARefusedBroadcastGoesAgainAtTheNextChance)
@@ -496,15 +532,14 @@ TEST(SampleCoachBroadcast, ARefusedBroadcastGoesAgainAtTheNextChance)
     m.s.coach.model().setPlayerType(vorsk::RIGHT, 3, 7);
     EXPECT_EQ(says({ seeGlobal(0) }), 1u);
     // Not again while nothing changed, though nothing new is found...
-    Output output;
+    m.reports.clear();
     EXPECT_EQ(says({ seeGlobal(0) }), 0u);
     EXPECT_EQ(says({ seeGlobal(0) }), 0u);
     // ...but at the next play mode, and then never again once taken.
     EXPECT_EQ(says({ hearReferee(0, "kick_off_l"), seeGlobal(1) }), 1u);
     EXPECT_EQ(says({ seeGlobal(2) }), 0u);
-    output.stop();
-    EXPECT_EQ(countOccurrences(output.err(), "not sent again while nothing changed"), 1u)
-        << output.err();
+    const std::string err = errLines(m.reports.take());
+    EXPECT_EQ(countOccurrences(err, "not sent again while nothing changed"), 1u) << err;
 }
 
 TEST(SampleCoachBroadcast, NeverBeyondTheAllowanceOrWithFreeformOff)
@@ -623,9 +658,9 @@ TEST(SampleCoachLogo, LargestKeysFirstUntilTheServerHasEveryTile)
     Match m({ "--use_team_graphic", "on" });
     m.unacknowledged = { { 24, 6 }, { 21, 3 } };
 
-    Output output;
+    m.reports.clear();
     const Texts first = m.decide({ seeGlobal(0) });
-    output.stop();
+    const std::string out = outLines(m.reports.take());
     ASSERT_EQ(first.size(), 32u);
     std::vector<std::pair<int, int>> expected;
     for (int x = 24; expected.size() < 32; --x) {
@@ -637,7 +672,7 @@ TEST(SampleCoachLogo, LargestKeysFirstUntilTheServerHasEveryTile)
         EXPECT_EQ(tileOf(first[i]), expected[i]) << first[i];
     }
     EXPECT_TRUE(startsWith(first.front(), "(team_graphic (24 6 \"8 8 ")) << first.front();
-    EXPECT_EQ(output.out(), "Lefties coach: [0, 1] send team_graphic 32 tiles\n");
+    EXPECT_EQ(out, "Lefties coach: [0, 1] send team_graphic 32 tiles\n");
 
     // Acknowledged tiles are not sent again; the two refused ones are, first in their turn.
     const Texts second = m.decide({ seeGlobal(0) });
@@ -744,12 +779,11 @@ TEST(SampleCoachStart, OptionsAndWhereTheLogoComesFrom)
     };
     for (const auto & c : cases) {
         SCOPED_TRACE(c.name);
-        Output output;
+        ProcessReportCapture reports; // the coach has no reporter of its own yet
         Session s(c.options);
-        output.stop();
         EXPECT_EQ(s.init_ok, c.ok);
         EXPECT_EQ(s.coach.teamGraphic().tiles().size(), c.tiles);
-        EXPECT_EQ(output.err(), c.err);
+        EXPECT_EQ(errLines(reports.reports()), c.err);
     }
 }
 
@@ -772,8 +806,10 @@ TEST(SampleCoachStart, EveryItemParserWritesTheModelsMemory)
 
 TEST(SampleCoachStart, MissingLogoFileStillPlays)
 {
-    Output output;
+    ProcessReportCapture process; // the coach reads its logo before it is given a reporter
     Match m({ "--use_team_graphic", "on", "--team_graphic_file", "/nonexistent-vorsk.xpm" });
+    EXPECT_TRUE(process.contains("Could not open the xpm file [/nonexistent-vorsk.xpm]"))
+        << process.text();
     for (int stopped = 1; stopped <= 11; ++stopped) {
         EXPECT_EQ(startingWith(m.decide({ seeGlobal(0) }), "(team_graphic "), Texts());
     }

@@ -51,9 +51,6 @@ class CountedSampleCoach : public SampleCoach {
 public:
     int decisions = 0;
 
-    //! Each test plays a match of its own, with its own first substitution.
-    CountedSampleCoach() { S_first_substituted = false; }
-
     using vorsk::CoachAgent::handleMessage;
     using vorsk::CoachAgent::handleStart;
 
