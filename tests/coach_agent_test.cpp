@@ -4,6 +4,7 @@
 #include <vorsk/coach/coach_agent.h>
 #include <vorsk/coach/coach_audio_sensor.h>
 #include <vorsk/coach/global_visual_sensor.h>
+#include <vorsk/coach/substitution_planner.h>
 #include <vorsk/common/basic_client.h>
 #include <vorsk/common/logger.h>
 #include <vorsk/common/player_param.h>
@@ -16,6 +17,7 @@
 #include <support/compressed_samples.h>
 #include <support/fixture_lines.h>
 #include <support/param_guard.h>
+#include <support/report_capture.h>
 #include <support/scratch_dir.h>
 #include <support/server_messages.h>
 #include <support/stream_capture.h>
@@ -1332,4 +1334,93 @@ TEST(CoachAgentByMessages, SettingsMadeInCode)
     coach.receive(hearReferee(0, "time_over"));
     EXPECT_TRUE(coach.running());
     EXPECT_EQ(server.take(), Texts({ "(eye on)", "(bye)" }));
+}
+
+namespace {
+
+/*!
+  A team's coach as coaches are written: its planner built in its constructor without
+  naming any parameters. Each decision gives player 2 the fastest type it may, player 3
+  type 2, and says a word.
+*/
+class PlanningCoach : public CoachAgent {
+private:
+    vorsk::SubstitutionPlanner M_planner;
+
+protected:
+    void actionImpl() override
+    {
+        M_planner.firstCandidates();
+        M_planner.removeCandidate(vorsk::Hetero_Default);
+        doChangePlayerType(2, M_planner.takeFastest());
+        doChangePlayerType(3, 2);
+        doSayFreeform("twelve chars");
+    }
+};
+
+//! One of two agents of a process, with what it sends and reports.
+struct Team {
+    PlanningCoach coach;
+    vorsk::CommandCapture server;
+    vorsk_test::CaptureReporter reports;
+
+    Team()
+    {
+        coach.setCommandSink(&server);
+        coach.setReporter(&reports);
+    }
+
+    void receive(const Texts & messages)
+    {
+        for (const std::string & m : messages) {
+            coach.receive(m);
+        }
+    }
+
+    void decide(const long cycle)
+    {
+        receive({ seeGlobal(cycle), "(think)" });
+        ASSERT_TRUE(coach.decisionAsked());
+        coach.decide();
+    }
+};
+
+} // namespace
+
+TEST(CoachAgentByMessages, TwoAgentsInOneProcessEachPlayByTheirOwnParameters)
+{
+    // Both teams' coaches, each told other parameters, interleaved.
+    Team left;
+    left.receive({ "(init l ok)", "(server_param (say_coach_msg_size 128))",
+        "(player_param (player_types 3)(pt_max 1))",
+        "(player_type (id 1)(player_speed_max 1.0)(dash_power_rate 0.004))" });
+    Team right;
+    right.receive({ "(init r ok)", "(server_param (say_coach_msg_size 10))",
+        "(player_param (player_types 2)(pt_max 1))",
+        "(player_type (id 1)(player_speed_max 1.2)(dash_power_rate 0.008))" });
+    left.receive({ "(player_type (id 2)(player_speed_max 1.2)(dash_power_rate 0.008))" });
+    left.server.take();
+    right.server.take();
+
+    EXPECT_EQ(left.coach.context().playerParam().playerTypes(), 3);
+    EXPECT_EQ(right.coach.context().playerParam().playerTypes(), 2);
+    EXPECT_EQ(left.coach.context().playerTypes().playerTypeMap().size(), 3u);
+    EXPECT_EQ(right.coach.context().playerTypes().playerTypeMap().size(), 2u);
+    EXPECT_EQ(&left.coach.world().context(), &left.coach.context());
+
+    // Each finds the fastest of its own types, knows its own number of types and its own
+    // limit of a message's length.
+    left.decide(0);
+    right.decide(0);
+    left.decide(1);
+    const Texts left_decides = { "(change_player_type 2 2)", "(change_player_type 3 2)",
+        "(say (freeform \"twelve chars\"))", "(done)" };
+    Texts twice = left_decides;
+    twice.insert(twice.end(), left_decides.begin(), left_decides.end());
+    EXPECT_EQ(left.server.take(), twice);
+    EXPECT_EQ(left.reports.reports(), vorsk_test::Reports());
+    EXPECT_EQ(right.server.take(), Texts({ "(change_player_type 2 1)", "(done)" }));
+    EXPECT_EQ(right.reports.text(),
+        "VARTEN_base coach: [0, 1](doChangePlayerType) Illegal player type = 2\n"
+        "VARTEN_base coach: [0, 1] ***WARNING** invalid free form message length = 12\n");
 }
