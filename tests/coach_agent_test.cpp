@@ -928,13 +928,14 @@ TEST(CoachAgentCommands, SimpleCommands)
 
 TEST(CoachAgentCommands, SubstitutionsAreCheckedBeforeSending)
 {
+    vorsk_test::CaptureReporter reports;
     Session s({});
     s.registerAs();
-    s.deliver({ "(player_param (player_types 18))" });
+    s.deliver({ "(player_param (player_types 18)(pt_max 1))" });
     s.sent();
-    ASSERT_EQ(PlayerParam::i().playerTypes(), 18);
+    s.coach.setReporter(&reports);
+    ASSERT_EQ(s.coach.context().playerParam().playerTypes(), 18);
 
-    Output output;
     EXPECT_FALSE(s.coach.doChangePlayerType(0, 3));
     EXPECT_FALSE(s.coach.doChangePlayerType(5, 18));
     EXPECT_FALSE(s.coach.doChangePlayerType(5, -1));
@@ -942,8 +943,7 @@ TEST(CoachAgentCommands, SubstitutionsAreCheckedBeforeSending)
     EXPECT_TRUE(s.coach.doChangePlayerTypes({ { 2, 3 }, { 12, 1 }, { 4, 5 } }));
     EXPECT_FALSE(s.coach.doChangePlayerTypes({ { 2, 3 }, { 12, 1 } }));
     EXPECT_FALSE(s.coach.doChangePlayerTypes({}));
-    output.stop();
-    EXPECT_EQ(output.err(),
+    EXPECT_EQ(reports.text(),
         "Leftiescoach: [-1, 0] (doChangePlayerType) Illegal player number = 0\n"
         "Lefties coach: [-1, 0](doChangePlayerType) Illegal player type = 18\n"
         "Lefties coach: [-1, 0](doChangePlayerType) Illegal player type = -1\n"
@@ -952,6 +952,15 @@ TEST(CoachAgentCommands, SubstitutionsAreCheckedBeforeSending)
     EXPECT_EQ(s.sent(),
         Texts({ "(change_player_type 11 17)", "(change_player_type 2 3)",
             "(change_player_type 4 5)", "(change_player_type 2 3)" }));
+
+    // What the model thinks the server would refuse still goes: the server has the last word.
+    s.deliver({ "(ok change_player_type 11 17)" });
+    ASSERT_EQ(s.coach.world().substitutionVerdict(11, 17), vorsk::GlobalWorldModel::ALREADY_HELD);
+    ASSERT_EQ(s.coach.world().substitutionVerdict(10, 17), vorsk::GlobalWorldModel::TYPE_USED_UP);
+    reports.clear();
+    EXPECT_TRUE(s.coach.doChangePlayerType(11, 17));
+    EXPECT_TRUE(s.coach.doChangePlayerType(10, 17));
+    EXPECT_EQ(s.sent(), Texts({ "(change_player_type 11 17)", "(change_player_type 10 17)" }));
 }
 
 TEST(CoachAgentCommands, FreeformLengthAndTiming)
