@@ -74,20 +74,7 @@ protected:
     }
 };
 
-/*!
-  A session whose process-wide type set holds only what this test's server sends: an
-  earlier test's types would only be reported as one too many, and a lost type would not be
-  missing.
-*/
-class Session : public vorsk_test::CoachDriver<ReplyCoach> {
-public:
-    explicit Session(const std::vector<std::string> & options)
-        : CoachDriver(options)
-    {
-        vorsk::PlayerTypeSet::instance().clear();
-    }
-    ~Session() { vorsk::PlayerTypeSet::instance().clear(); }
-};
+using Session = vorsk_test::CoachDriver<ReplyCoach>;
 using Texts = std::vector<std::string>;
 
 bool contains(const std::string & text, const std::string & part)
@@ -208,7 +195,7 @@ TEST(CoachAgentReplies, RefusalsTeachAndAreNotRepeatedInTheSameSituation)
         Texts({ "accepted (eye on)", "refused (change_player_type 9 4) no_left_of_that_type",
             "refused (change_player_type 8 5) no_subs_left" }));
     EXPECT_EQ(available(4), 0);
-    EXPECT_EQ(w.ourSubstituteCount(), PlayerParam::i().subsMax());
+    EXPECT_EQ(w.ourSubstituteCount(), s.coach.context().playerParam().subsMax());
 
     // The same command in the same stoppage is not sent again; said once.
     Output output;
@@ -236,7 +223,7 @@ TEST(CoachAgentReplies, AFreeformRefusalInPlayOnHoldsForItsWindowOnly)
 {
     Session s({});
     playingAt1(s);
-    const vorsk::ServerParam & sp = vorsk::ServerParam::i();
+    const vorsk::ServerParam & sp = s.coach.context().serverParam();
     const long wait = sp.freeformWaitPeriod();
     const long window_open = 1 + wait + 1; // play on began at cycle 1
     bool sent = false;
@@ -349,10 +336,11 @@ TEST(CoachAgentReplies, LostParametersAreInferredAndSaidOnce)
     s.deliver({ seeGlobal(0), seeGlobal(0), hearReferee(0, "kick_off_l") });
     output.stop();
 
-    EXPECT_EQ(PlayerParam::i().playerTypes(), 18);
-    EXPECT_EQ(PlayerParam::i().ptMax(), 1);
-    EXPECT_FALSE(PlayerParam::i().allowMultDefaultType());
-    EXPECT_EQ(vorsk::PlayerTypeSet::i().playerTypeMap().count(17), 1u);
+    const vorsk::AgentContext & taken = s.coach.context();
+    EXPECT_EQ(taken.playerParam().playerTypes(), 18);
+    EXPECT_EQ(taken.playerParam().ptMax(), 1);
+    EXPECT_FALSE(taken.playerParam().allowMultDefaultType());
+    EXPECT_EQ(taken.playerTypes().playerTypeMap().count(17), 1u);
     EXPECT_EQ(countOccurrences(output.err(),
                   "***WARNING*** not received from the server: "
                   "player_param, player_type 5. Taken instead: 18 "
@@ -376,7 +364,7 @@ TEST(CoachAgentReplies, TheLargestTypeIdWithoutPlayerParametersCountsAsTheLarges
     s.deliver({ "(player_type (id 2147483647)(player_speed_max 1))" });
     s.deliver({ seeGlobal(0) });
     output.stop();
-    EXPECT_EQ(PlayerParam::i().playerTypes(), PlayerParam::MAX_PLAYER_TYPES);
+    EXPECT_EQ(s.coach.context().playerParam().playerTypes(), PlayerParam::MAX_PLAYER_TYPES);
     EXPECT_EQ(countOccurrences(output.err(),
                   "player_param: player_types 2147483647 is more than a server can announce; 65535 "
                   "is used\n"),

@@ -16,7 +16,6 @@
 #include <support/coach_driver.h>
 #include <support/compressed_samples.h>
 #include <support/fixture_lines.h>
-#include <support/param_guard.h>
 #include <support/report_capture.h>
 #include <support/scratch_dir.h>
 #include <support/server_messages.h>
@@ -47,7 +46,6 @@ using vorsk_test::fileExists;
 using vorsk_test::fixtureParams;
 using vorsk_test::hearReferee;
 using vorsk_test::Output;
-using vorsk_test::ParamGuard;
 using vorsk_test::readWholeFile;
 using vorsk_test::ScratchDir;
 using vorsk_test::seeGlobal;
@@ -281,11 +279,12 @@ TEST(CoachAgentRegistration, EyeAfterTheReplyAndParametersAreApplied)
     EXPECT_EQ(s.coach.server_param_hooks, 1);
     EXPECT_EQ(s.coach.player_param_hooks, 1);
     EXPECT_EQ(s.coach.player_type_hooks, 18);
-    EXPECT_EQ(ServerParam::i().halfTime(), 10);
-    EXPECT_EQ(ServerParam::i().freeformWaitPeriod(), 20);
-    EXPECT_TRUE(ServerParam::i().synchMode());
-    EXPECT_EQ(PlayerParam::i().playerTypes(), 18);
-    EXPECT_EQ(vorsk::PlayerTypeSet::i().playerTypeMap().size(), 18u);
+    const vorsk::AgentContext & params = s.coach.context();
+    EXPECT_EQ(params.serverParam().halfTime(), 10);
+    EXPECT_EQ(params.serverParam().freeformWaitPeriod(), 20);
+    EXPECT_TRUE(params.serverParam().synchMode());
+    EXPECT_EQ(params.playerParam().playerTypes(), 18);
+    EXPECT_EQ(params.playerTypes().playerTypeMap().size(), 18u);
     EXPECT_EQ(s.coach.world().availablePlayerTypeId().size(), 18u);
     EXPECT_EQ(s.coach.world().freeformAllowedCount(), 128);
     // Synchronised: the wait interval is not stretched.
@@ -645,7 +644,7 @@ TEST(CoachAgentDecision, SynchronousModeDecidesAfterTheDrainWithThink)
     Session s({});
     s.registerAs();
     s.deliver(fixtureParams()); // the probe match ran synchronised
-    ASSERT_TRUE(ServerParam::i().synchMode());
+    ASSERT_TRUE(s.coach.context().serverParam().synchMode());
     s.sent();
 
     // The decision comes after the whole drain, so it sees the view that followed "(think)".
@@ -968,7 +967,8 @@ TEST(CoachAgentCommands, FreeformLengthAndTiming)
     Session s({});
     s.registerAs();
     s.sent();
-    const std::size_t limit = static_cast<std::size_t>(ServerParam::i().coachSayMsgSize());
+    const std::size_t limit
+        = static_cast<std::size_t>(s.coach.context().serverParam().coachSayMsgSize());
 
     Output output;
     EXPECT_FALSE(s.coach.doSayFreeform(""));
@@ -1240,19 +1240,12 @@ TEST(CoachAgentRobustness, CutAndExtremeMessagesAreSafe)
 
 namespace {
 
-//! The parameter sets put back after a test that drives an agent without the driver.
-struct Params {
-    ParamGuard<ServerParam> server { ServerParam::instance() };
-    ParamGuard<PlayerParam> player { PlayerParam::instance() };
-};
-
 const CoachAgent::Clock::time_point T0 {};
 
 } // namespace
 
 TEST(CoachAgentByMessages, MessagesInCommandsOutWithoutALoop)
 {
-    Params params;
     TestCoach coach; // no options: the defaults
     vorsk::CommandCapture server;
     coach.setCommandSink(&server);
@@ -1303,7 +1296,6 @@ TEST(CoachAgentByMessages, MessagesInCommandsOutWithoutALoop)
 
 TEST(CoachAgentByMessages, WithoutASinkNothingLeavesAndThePolicyStillDecides)
 {
-    Params params;
     TestCoach coach;
     coach.on_decide = [](TestCoach & c) { EXPECT_FALSE(c.doCheckBall()); };
     coach.receive("(init r ok)");
@@ -1315,7 +1307,6 @@ TEST(CoachAgentByMessages, WithoutASinkNothingLeavesAndThePolicyStillDecides)
 
 TEST(CoachAgentByMessages, SettingsMadeInCode)
 {
-    Params params;
     Output output;
     {
         TestCoach coach;
