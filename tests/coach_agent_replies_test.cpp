@@ -13,9 +13,9 @@
 
 #include <support/coach_driver.h>
 #include <support/fixture_lines.h>
+#include <support/report_capture.h>
 #include <support/scratch_dir.h>
 #include <support/server_messages.h>
-#include <support/stream_capture.h>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ using vorsk::PlayerParam;
 using vorsk_test::countOccurrences;
 using vorsk_test::fixtureParams;
 using vorsk_test::hearReferee;
-using vorsk_test::Output;
+using vorsk_test::ReportedOutput;
 using vorsk_test::seeGlobal;
 
 namespace {
@@ -120,7 +120,7 @@ TEST(CoachAgentReplies, DeflatedDatagramsAreReadWithoutTheOkAndThenCommandsGoDef
 
     // The ok was lost: the server deflates anyway.
     s.coach.on_decide = [](ReplyCoach & c) { c.doTeamNames(); };
-    Output output;
+    ReportedOutput output;
     s.deliverDeflated({ seeGlobal(0), "(think)" });
     output.stop();
     EXPECT_FALSE(contains(output.err(), "unsupported")) << output.err();
@@ -148,7 +148,7 @@ TEST(CoachAgentReplies, EitherConfirmationTakesAChangeOnce)
         s.sent();
     };
 
-    Output output;
+    ReportedOutput output;
     changeTo(2, 3); // announced, then confirmed
     s.deliver({ "(change_player_type 2 3)", "(ok change_player_type 2 3)" });
     changeTo(4, 5); // the announcement lost
@@ -198,7 +198,7 @@ TEST(CoachAgentReplies, RefusalsTeachAndAreNotRepeatedInTheSameSituation)
     EXPECT_EQ(w.ourSubstituteCount(), s.coach.context().playerParam().subsMax());
 
     // The same command in the same stoppage is not sent again; said once.
-    Output output;
+    ReportedOutput output;
     bool sent_again = true;
     s.coach.on_decide = [&sent_again](ReplyCoach & c) { sent_again = c.doChangePlayerType(9, 4); };
     s.deliver({ seeGlobal(3), "(think)" });
@@ -259,7 +259,7 @@ TEST(CoachAgentReplies, FreeformTextTheServerWouldRefuseIsNotSentNorCounted)
     for (const auto & c : cases) {
         SCOPED_TRACE(c.text);
         const int count = w.freeformSendCount();
-        Output output;
+        ReportedOutput output;
         EXPECT_EQ(s.coach.doSayFreeform(c.text), c.sent);
         output.stop();
         EXPECT_EQ(w.freeformSendCount(), count + (c.sent ? 1 : 0));
@@ -331,7 +331,7 @@ TEST(CoachAgentReplies, LostParametersAreInferredAndSaidOnce)
         }
     }
     ASSERT_EQ(params.size(), fixtureParams().size() - 2);
-    Output output;
+    ReportedOutput output;
     s.deliver(params);
     s.deliver({ seeGlobal(0), seeGlobal(0), hearReferee(0, "kick_off_l") });
     output.stop();
@@ -358,7 +358,7 @@ TEST(CoachAgentReplies, TheLargestTypeIdWithoutPlayerParametersCountsAsTheLarges
 {
     Session s({});
     s.registerAs();
-    Output output;
+    ReportedOutput output;
     // Counting the types up to this id overflowed an int, when it came and again when the
     // match began without the player parameters.
     s.deliver({ "(player_type (id 2147483647)(player_speed_max 1))" });

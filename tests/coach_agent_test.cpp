@@ -19,7 +19,6 @@
 #include <support/report_capture.h>
 #include <support/scratch_dir.h>
 #include <support/server_messages.h>
-#include <support/stream_capture.h>
 
 #include <gtest/gtest.h>
 
@@ -45,8 +44,8 @@ using vorsk::ServerParam;
 using vorsk_test::fileExists;
 using vorsk_test::fixtureParams;
 using vorsk_test::hearReferee;
-using vorsk_test::Output;
 using vorsk_test::readWholeFile;
+using vorsk_test::ReportedOutput;
 using vorsk_test::ScratchDir;
 using vorsk_test::seeGlobal;
 
@@ -102,7 +101,7 @@ void expectPrinted(Session & s, const std::vector<Printed> & cases)
 {
     for (const Printed & c : cases) {
         SCOPED_TRACE(c.msg);
-        Output output;
+        ReportedOutput output;
         s.deliver({ c.msg });
         output.stop();
         EXPECT_EQ(output.out(), c.out);
@@ -148,7 +147,7 @@ TEST(CoachAgentStart, PreciseTypeAnalysisFromFileOrCommandLine)
     };
     for (const auto & c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.options));
-        Output output;
+        ReportedOutput output;
         Session s(c.options, false);
         output.stop();
         ASSERT_TRUE(s.init_ok);
@@ -167,7 +166,7 @@ TEST(CoachAgentStart, ProtocolVersionRange)
         { "0.5", false }, { "-3", false } };
     for (const auto & c : cases) {
         SCOPED_TRACE(c.version);
-        Output output;
+        ReportedOutput output;
         Session s({ "-v", c.version }, false);
         output.stop();
         EXPECT_EQ(s.init_ok, c.ok);
@@ -178,7 +177,7 @@ TEST(CoachAgentStart, ProtocolVersionRange)
 
 TEST(CoachAgentStart, HelpStopsTheStart)
 {
-    Output output;
+    ReportedOutput output;
     Session s({ "--help", "-t", "x" }, false, false);
     output.stop();
     EXPECT_FALSE(s.init_ok);
@@ -216,7 +215,7 @@ TEST(CoachAgentStart, TheDebugLogOutlivesTheAgentWhoseClockStampsIt)
         vorsk::BasicClient client;
         TestCoach coach;
         const char * argv[] = { "coach", "--debug", "--debug_system" };
-        Output output; // the banner
+        ReportedOutput output; // the banner
         ASSERT_TRUE(coach.init(&client, 3, argv));
         vorsk::dlog.open(path);
         ASSERT_TRUE(vorsk::dlog.isEnabled(vorsk::Logger::SYSTEM));
@@ -235,7 +234,7 @@ TEST(CoachAgentStart, TheDebugLogOutlivesTheAgentWhoseClockStampsIt)
 TEST(CoachAgentStart, OfflineClientModeNeedsItsLog)
 {
     ScratchDir dir;
-    Output output;
+    ReportedOutput output;
     Session s({ "--offline_client_mode", "--log_dir", dir.path(), "-t", "Lefties" }, false);
     EXPECT_EQ(s.client.clientMode(), BasicClient::OFFLINE);
     EXPECT_FALSE(s.coach.handleStartOffline());
@@ -269,7 +268,7 @@ TEST(CoachAgentRegistration, InitCommandWithTheConfiguredTeamNameAndVersion)
 TEST(CoachAgentRegistration, EyeAfterTheReplyAndParametersAreApplied)
 {
     Session s({});
-    Output output;
+    ReportedOutput output;
     s.registerAs();
     EXPECT_EQ(s.sent(), Texts({ "(eye on)" }));
     EXPECT_EQ(s.coach.world().ourSide(), vorsk::LEFT);
@@ -335,7 +334,7 @@ TEST(CoachAgentRegistration, BadInitRepliesEndTheCoach)
             }
             return text;
         };
-        Output output;
+        ReportedOutput output;
         s.registerAs(c.reply);
         EXPECT_FALSE(s.client.isServerAlive());
         EXPECT_EQ(s.sent(), c.sent);
@@ -415,7 +414,7 @@ TEST(CoachAgentRegistration, LogsOfTheSameNameAreMovedAsideNeverWrittenOver)
     for (const char * ext : { ".ocl", ".log", ".dcl" }) {
         std::ofstream(base + ext) << "the last match's " << ext << '\n';
     }
-    Output output;
+    ReportedOutput output;
     {
         Session s(
             { "--debug", "--debug_server_logging", "--offline_logging", "--log_dir", dir.path() });
@@ -463,7 +462,7 @@ TEST(CoachAgentRegistration, AFolderThatTakesNoLogsStopsTheStartBeforeAnythingIs
     };
     for (const auto & c : cases) {
         SCOPED_TRACE(c.err);
-        Output output;
+        ReportedOutput output;
         Session s(c.options);
         output.stop();
         EXPECT_FALSE(s.init_ok);
@@ -482,7 +481,7 @@ TEST(CoachAgentRegistration, ALogThatCannotBeWrittenAfterRegistrationLeavesWithG
     ASSERT_EQ(::mkdir((dir.path() + "/Lefties-coach.log").c_str(), 0700), 0);
     Session s({ "--debug", "--offline_logging", "--log_dir", dir.path() });
     ASSERT_TRUE(s.init_ok);
-    Output output;
+    ReportedOutput output;
     s.registerAs();
     EXPECT_EQ(s.sent(), Texts({ "(bye)" })); // not the eye: the coach leaves at once
     EXPECT_FALSE(s.client.isServerAlive());
@@ -524,7 +523,7 @@ TEST(CoachAgentCompression, SwitchesWithinTheDrainThatConfirmsIt)
     ASSERT_GE(deflated, 4u);
 
     s.coach.on_decide = [](TestCoach & c) { c.doTeamNames(); };
-    Output output;
+    ReportedOutput output;
     s.deliver({});
     output.stop();
     EXPECT_EQ(s.commands.compressionLevel(), 1);
@@ -555,7 +554,7 @@ TEST(CoachAgentTime, StoppedCyclesAndTheReturnFromAStop)
         s.timeout(10);
     };
 
-    Output output;
+    ReportedOutput output;
     step({ seeGlobal(0) });
     step({ "(hear 0 (p \"Lefties\" 4) \"r_s_\")" }); // hearing does not advance a stop
     step({ seeGlobal(0) });
@@ -609,7 +608,7 @@ TEST(CoachAgentTime, MissedActionWarning)
     s.deliver({ hearReferee(0, "kick_off_l"), seeGlobal(1) });
     s.deliver({ "(hear 10 referee play_on)" });
 
-    Output output;
+    ReportedOutput output;
     s.deliver({ seeGlobal(11), "(hear 11 (p \"Lefties\" 4) \"r_s_\")", seeGlobal(12) });
     output.stop();
     EXPECT_TRUE(contains(output.err(),
@@ -628,7 +627,7 @@ TEST(CoachAgentTime, UnreadableCycles)
 {
     Session s({});
     s.registerAs();
-    Output output;
+    ReportedOutput output;
     s.deliver({ "(see_global x)", "(hear)", "(hear 0 " });
     output.stop();
     EXPECT_EQ(output.err(),
@@ -690,7 +689,7 @@ TEST(CoachAgentDecision, SilentServerWithTheEyeOn)
     Session s({ "--server_wait_seconds", "1" });
     s.registerAs();
     s.sent();
-    Output output;
+    ReportedOutput output;
     s.timeout(1000);
     EXPECT_TRUE(s.client.isServerAlive());
     s.timeout(1010);
@@ -704,7 +703,7 @@ TEST(CoachAgentDecision, SilentServerWithTheEyeOffIsAskedForTheBall)
 {
     Session s({ "--server_wait_seconds", "1", "--use_eye", "off" });
     s.registerAs();
-    Output output;
+    ReportedOutput output;
     s.timeout(1000);
     EXPECT_EQ(s.sent(), Texts());
     s.timeout(1010);
@@ -724,7 +723,7 @@ TEST(CoachAgentDecision, TimeOverSaysGoodbyeExactlyOnce)
     Session s({});
     s.registerAs();
     s.sent();
-    Output output;
+    ReportedOutput output;
     // Time over told twice in one drain (as it may come), then the loop's end and a signal.
     s.deliver({ hearReferee(6000, "time_over"), seeGlobal(6000), hearReferee(6000, "time_over") });
     EXPECT_FALSE(s.client.isServerAlive());
@@ -784,7 +783,7 @@ TEST(CoachAgentAnalysis, SubstitutionsCardsTeamNamesTilesTraining)
     s.registerAs();
     const vorsk::GlobalWorldModel & w = s.coach.world();
 
-    Output output;
+    ReportedOutput output;
     // The real server announces our change before confirming it; the confirmation changes
     // nothing, and the other team's change has no type.
     s.deliver(
@@ -888,7 +887,7 @@ TEST(CoachAgentAnalysis, NumbersBeyondAnIntNameNothingValid)
     Session s({ "--compression", "0" });
     s.registerAs();
     const vorsk::GlobalWorldModel & w = s.coach.world();
-    Output output;
+    ReportedOutput output;
     // Wrapped around, each would have been 1 or 3: a compression level, a card, a change.
     s.deliver({ "(ok compression 4294967297)", hearReferee(0, "yellow_card_l_4294967297"),
         "(change_player_type 4294967299)" });
@@ -903,7 +902,7 @@ TEST(CoachAgentAnalysis, TeamNamesAsTheServerWritesThem)
 {
     Session s({});
     s.registerAs();
-    Output output;
+    ReportedOutput output;
     s.deliver({ "(ok team_names (team l  A )(team r B))" });
     EXPECT_EQ(s.coach.world().teamNameLeft(), "A ");
     EXPECT_EQ(s.coach.world().teamNameRight(), "B");
@@ -970,7 +969,7 @@ TEST(CoachAgentCommands, FreeformLengthAndTiming)
     const std::size_t limit
         = static_cast<std::size_t>(s.coach.context().serverParam().coachSayMsgSize());
 
-    Output output;
+    ReportedOutput output;
     EXPECT_FALSE(s.coach.doSayFreeform(""));
     EXPECT_FALSE(s.coach.doSayFreeform(std::string(limit + 1, 'a')));
     EXPECT_TRUE(s.coach.doSayFreeform(std::string(limit, 'a')));
@@ -1000,7 +999,7 @@ TEST(CoachAgentCommands, FreeformInTheOldProtocol)
     s.sent();
     EXPECT_TRUE(s.coach.doSayFreeform("(info x)"));
     s.deliver({ hearReferee(0, "kick_off_l"), hearReferee(1, "play_on") });
-    Output output;
+    ReportedOutput output;
     EXPECT_FALSE(s.coach.doSayFreeform("(info y)"));
     output.stop();
     EXPECT_EQ(
@@ -1021,7 +1020,7 @@ TEST(CoachAgentCommands, TeamGraphicTilesWithinTheBudgetPerGameTime)
     Session s({ "--max_team_graphic_per_cycle", "2" });
     s.registerAs();
     s.sent();
-    Output output;
+    ReportedOutput output;
     EXPECT_TRUE(s.coach.doTeamGraphic(0, 0, logo));
     EXPECT_TRUE(s.coach.doTeamGraphic(1, 0, logo));
     EXPECT_FALSE(s.coach.doTeamGraphic(0, 0, logo)); // budget spent, silently
@@ -1086,7 +1085,7 @@ TEST(CoachAgentOffline, ReplayDecidesAtTheRecordedTimes)
             s.registerAs();
             s.deliver({ synchronous ? "(server_param (synch_mode 1))"
                                     : "(server_param (synch_mode 0))" });
-            Output output;
+            ReportedOutput output;
             playShortMatch(s, synchronous);
             recorded = s.coach.decisions;
         }
@@ -1095,7 +1094,7 @@ TEST(CoachAgentOffline, ReplayDecidesAtTheRecordedTimes)
         Session replay(
             { "--offline_client_mode", "--log_dir", dir.path(), "-t", "Lefties" }, false);
         ASSERT_TRUE(replay.init_ok);
-        Output output;
+        ReportedOutput output;
         replay.client.run(&replay.coach);
         output.stop();
         EXPECT_EQ(replay.coach.decisions, recorded);
@@ -1144,7 +1143,7 @@ TEST(CoachAgentOffline, ReplayPlaysAtTheVersionTheLogWasRecordedAt)
         options.insert(options.end(), c.options.begin(), c.options.end());
         Session replay(options, false);
         ASSERT_TRUE(replay.init_ok);
-        Output output;
+        ReportedOutput output;
         replay.client.run(&replay.coach);
         output.stop();
         EXPECT_EQ(replay.coach.config().version(), c.version);
@@ -1226,7 +1225,7 @@ TEST(CoachAgentRobustness, CutAndExtremeMessagesAreSafe)
     datagrams.push_back("(hear 1 referee " + std::string(BasicClient::MAX_MESG, 'x'));
     datagrams.push_back("(hear 1 " + std::string(BasicClient::MAX_MESG, 'x'));
 
-    Output output;
+    ReportedOutput output;
     for (std::size_t i = 0; i < datagrams.size(); i += 40) {
         s.deliverRaw(std::vector<std::string>(datagrams.begin() + static_cast<long>(i),
             datagrams.begin() + static_cast<long>(std::min(i + 40, datagrams.size()))));
@@ -1249,7 +1248,7 @@ TEST(CoachAgentByMessages, MessagesInCommandsOutWithoutALoop)
     TestCoach coach; // no options: the defaults
     vorsk::CommandCapture server;
     coach.setCommandSink(&server);
-    Output output;
+    ReportedOutput output;
 
     coach.receive("(init l ok)", T0);
     EXPECT_EQ(server.take(), Texts({ "(eye on)" }));
@@ -1307,7 +1306,7 @@ TEST(CoachAgentByMessages, WithoutASinkNothingLeavesAndThePolicyStillDecides)
 
 TEST(CoachAgentByMessages, SettingsMadeInCode)
 {
-    Output output;
+    ReportedOutput output;
     {
         TestCoach coach;
         vorsk::CoachConfig config;

@@ -5,6 +5,7 @@
 
 #include <support/coach_options.h>
 #include <support/message_queue.h>
+#include <support/report_capture.h>
 
 #include <vorsk/coach/coach_agent.h>
 #include <vorsk/common/basic_client.h>
@@ -14,8 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,12 +64,12 @@ public:
         // As once connected.
         client.setServerAlive(true);
         client.setIntervalMSec(coach.config().intervalMSec());
-        std::ostringstream start_line;
-        std::streambuf * const saved = hide_banner ? std::cout.rdbuf(start_line.rdbuf()) : nullptr;
-        coach.start(now);
-        if (saved) {
-            std::cout.rdbuf(saved);
+        std::optional<ProcessOutputHidden> start_line;
+        if (hide_banner) {
+            start_line.emplace();
         }
+        coach.start(now);
+        start_line.reset();
         const std::vector<std::string> texts = commands.take();
         return texts.empty() ? std::string() : texts.front();
     }
