@@ -20,7 +20,9 @@ namespace vorsk {
   and PlayerTypeSet::i() / instance() remain for coaches written against them: they read
   process(). The library itself never does; it reads the context it was given.
 
-  Not copyable or movable: the type set and the types point into it. Not thread-safe.
+  Not copyable or movable: the type set and the types point into it. Not thread-safe: an
+  agent's context enlists in a process-wide list while it lives, so agents are built and
+  destroyed on one thread at a time.
 */
 class AgentContext {
 public:
