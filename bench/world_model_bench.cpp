@@ -30,7 +30,7 @@ void BM_WorldModelCycle(benchmark::State & state)
     }
 
     vorsk::GlobalVisualSensor sensor;
-    vorsk::GlobalWorldModel world;
+    vorsk::GlobalWorldModel world(real_params.context());
     world.init(vorsk::LEFT, 14);
     world.setServerParam();
     world.setPlayerParam();

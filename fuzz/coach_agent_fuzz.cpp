@@ -1,15 +1,15 @@
 // Any bytes as the messages of a recorded match: every line is one server message, handed to
-// the coach agent (receive) exactly as a replay hands it one, with the world model, the
-// sensors and the parameter sets behind it. Each "(think)" line asks for a decision, which
+// a fresh coach agent (receive) exactly as a replay hands it one, with the world model, the
+// sensors and its own parameter sets behind it. Each "(think)" line asks for a decision, which
 // runs a small policy that asks the world model what a team's coach asks and issues commands
 // from it (they go nowhere, as in any replay, but through all their checks).
 #include "fuzz_support.h"
-#include "param_message.h"
 
 #include <vorsk/coach/coach_agent.h>
 #include <vorsk/coach/coach_config.h>
 #include <vorsk/coach/coach_log_files.h>
 #include <vorsk/coach/global_world_model.h>
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/command_sink.h>
 #include <vorsk/common/offline_log_reader.h>
 #include <vorsk/common/player_param.h>
@@ -28,12 +28,11 @@
 namespace {
 
 /*!
-  The parameter sets as a coach holds them after the real server's greeting (its parameters
-  and 18 player types), made afresh for every input from the sets' defaults, so that no input
-  sees what an earlier one left in them. (Values only the old positional parameter messages
-  set are not put back: the process-wide sets hold them until agents own their parameters.)
+  The parameters as a coach holds them after the real server's greeting (its parameters and
+  18 player types), put into a fresh agent's own context: no input sees what an earlier one
+  left, and a crash reproduces from its input alone.
 */
-void greetedByTheRealServer()
+void greetedByTheRealServer(vorsk::AgentContext & context)
 {
     static const std::vector<std::string> greeting = [] {
         std::vector<std::string> lines;
@@ -44,27 +43,27 @@ void greetedByTheRealServer()
         }
         return lines;
     }();
-    // The first call keeps the defaults, every later one puts them back.
-    vorsk_fuzz::restoreParams(vorsk::ServerParam::instance());
-    vorsk_fuzz::restoreParams(vorsk::PlayerParam::instance());
-    vorsk::PlayerTypeSet::instance().clear();
+    vorsk::PlayerTypeSet & types = context.playerTypes();
     for (const std::string & line : greeting) {
         if (line.rfind("(server_param ", 0) == 0) {
-            vorsk::ServerParam::instance().parse(line.c_str(), 14.0);
-            vorsk::PlayerTypeSet::instance().resetDefaultType();
+            context.serverParam().parse(line.c_str(), 14.0);
+            types.resetDefaultType(); // as the agent does on the message
         } else if (line.rfind("(player_param ", 0) == 0) {
-            vorsk::PlayerParam::instance().parse(line.c_str(), 14.0);
+            context.playerParam().parse(line.c_str(), 14.0);
         } else if (line.rfind("(player_type ", 0) == 0) {
-            vorsk::PlayerTypeSet::instance().insert(vorsk::PlayerType(line.c_str(), 14.0));
+            types.insert(vorsk::PlayerType(context.serverParam(), line.c_str(), 14.0));
         }
     }
-    if (vorsk::PlayerTypeSet::i().playerTypeMap().size() != 18) {
+    if (types.playerTypeMap().size() != 18) {
         std::fprintf(stderr, "the real server's 18 player types could not be read\n");
         std::abort();
     }
 }
 
 class FuzzCoach : public vorsk::CoachAgent {
+public:
+    FuzzCoach() { greetedByTheRealServer(mutableContext()); }
+
 protected:
     void actionImpl() override
     {
@@ -94,7 +93,6 @@ protected:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t * data, std::size_t size)
 {
     vorsk_fuzz::quietStreams();
-    greetedByTheRealServer();
     const std::string_view text = vorsk_fuzz::asText(data, size);
 
     // A replay plays at the version the log's record names, when it names one to speak.

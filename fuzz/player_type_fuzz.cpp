@@ -1,21 +1,16 @@
 // Any bytes as player_type messages, one per line: "1" first for the named form (protocol
-// 8 and later), "0" for the positional form. The types go into a set of their own, and
+// 8 and later), "0" for the positional form. The types go into a fresh context's set, and
 // every quantity the policy and the type analyzer later ask of a type is computed.
 #include "fuzz_support.h"
 #include "queries.h"
 
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/player_type.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace {
-
-class LocalTypeSet : public vorsk::PlayerTypeSet { };
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t * data, std::size_t size)
 {
@@ -26,9 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t * data, std::size_t siz
     }
     const double version = (selector & 1) ? 14.0 : 7.0;
 
-    LocalTypeSet set;
+    vorsk::AgentContext context;
+    vorsk::PlayerTypeSet & set = context.playerTypes();
     for (const std::string & line : vorsk_fuzz::split(vorsk_fuzz::asText(data, size), '\n')) {
-        const vorsk::PlayerType type(line.c_str(), version);
+        const vorsk::PlayerType type(context.serverParam(), line.c_str(), version);
         vorsk_fuzz::askType(type);
         set.insert(type);
     }

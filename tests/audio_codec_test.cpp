@@ -131,9 +131,10 @@ TEST(AudioCodecTest, BitPatternsOfThePackedPositions)
 
 TEST(AudioCodecTest, BallVelocityRangeIsTheServersBallSpeedLimit)
 {
-    const double original = ServerParam::i().ballSpeedMax();
-    ASSERT_TRUE(ServerParam::instance().parse("(server_param (ball_speed_max 1.5))", 14));
-    ASSERT_EQ(ServerParam::i().ballSpeedMax(), 1.5);
+    ServerParam sp;
+    ASSERT_TRUE(sp.parse("(server_param (ball_speed_max 1.5))", 14));
+    const double limit = sp.ballSpeedMax();
+    ASSERT_EQ(limit, 1.5);
 
     struct Row {
         Vector2D vel;
@@ -147,15 +148,22 @@ TEST(AudioCodecTest, BallVelocityRangeIsTheServersBallSpeedLimit)
     for (const Row & row : rows) {
         std::string s;
         Vector2D pos, vel;
-        ASSERT_TRUE(codec().encodePosVelToStr5(Vector2D(), row.vel, s));
-        ASSERT_TRUE(codec().decodeStr5ToPosVel(s, &pos, &vel));
+        ASSERT_TRUE(codec().encodePosVelToStr5(Vector2D(), row.vel, s, limit));
+        ASSERT_TRUE(codec().decodeStr5ToPosVel(s, &pos, &vel, limit));
         EXPECT_NEAR(vel.x, row.decoded.x, 1e-9);
         EXPECT_NEAR(vel.y, row.decoded.y, 1e-9);
     }
 
-    ASSERT_TRUE(ServerParam::instance().parse(
-        ("(server_param (ball_speed_max " + std::to_string(original) + "))").c_str(), 14));
-    EXPECT_EQ(ServerParam::i().ballSpeedMax(), original);
+    // Without a limit named: that of the parameters the process-wide accessors read.
+    const double process_limit = ServerParam::i().ballSpeedMax();
+    ASSERT_NE(process_limit, limit);
+    std::string named, unnamed;
+    ASSERT_TRUE(codec().encodePosVelToStr5(Vector2D(), Vector2D(2.0, -2.0), named, process_limit));
+    ASSERT_TRUE(codec().encodePosVelToStr5(Vector2D(), Vector2D(2.0, -2.0), unnamed));
+    EXPECT_EQ(unnamed, named);
+    Vector2D pos, vel;
+    ASSERT_TRUE(codec().decodeStr5ToPosVel(named, &pos, &vel));
+    EXPECT_NEAR(vel.x, 2.0, process_limit / 63.0);
 }
 
 TEST(AudioCodecTest, IntegerStringsRoundTripAndRefuseWhatDoesNotFit)

@@ -13,9 +13,9 @@
 
 #include <support/coach_driver.h>
 #include <support/fixture_lines.h>
+#include <support/report_capture.h>
 #include <support/scratch_dir.h>
 #include <support/server_messages.h>
-#include <support/stream_capture.h>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ using vorsk::PlayerParam;
 using vorsk_test::countOccurrences;
 using vorsk_test::fixtureParams;
 using vorsk_test::hearReferee;
-using vorsk_test::Output;
+using vorsk_test::ReportedOutput;
 using vorsk_test::seeGlobal;
 
 namespace {
@@ -74,20 +74,7 @@ protected:
     }
 };
 
-/*!
-  A session whose process-wide type set holds only what this test's server sends: an
-  earlier test's types would only be reported as one too many, and a lost type would not be
-  missing.
-*/
-class Session : public vorsk_test::CoachDriver<ReplyCoach> {
-public:
-    explicit Session(const std::vector<std::string> & options)
-        : CoachDriver(options)
-    {
-        vorsk::PlayerTypeSet::instance().clear();
-    }
-    ~Session() { vorsk::PlayerTypeSet::instance().clear(); }
-};
+using Session = vorsk_test::CoachDriver<ReplyCoach>;
 using Texts = std::vector<std::string>;
 
 bool contains(const std::string & text, const std::string & part)
@@ -133,7 +120,7 @@ TEST(CoachAgentReplies, DeflatedDatagramsAreReadWithoutTheOkAndThenCommandsGoDef
 
     // The ok was lost: the server deflates anyway.
     s.coach.on_decide = [](ReplyCoach & c) { c.doTeamNames(); };
-    Output output;
+    ReportedOutput output;
     s.deliverDeflated({ seeGlobal(0), "(think)" });
     output.stop();
     EXPECT_FALSE(contains(output.err(), "unsupported")) << output.err();
@@ -161,7 +148,7 @@ TEST(CoachAgentReplies, EitherConfirmationTakesAChangeOnce)
         s.sent();
     };
 
-    Output output;
+    ReportedOutput output;
     changeTo(2, 3); // announced, then confirmed
     s.deliver({ "(change_player_type 2 3)", "(ok change_player_type 2 3)" });
     changeTo(4, 5); // the announcement lost
@@ -208,10 +195,10 @@ TEST(CoachAgentReplies, RefusalsTeachAndAreNotRepeatedInTheSameSituation)
         Texts({ "accepted (eye on)", "refused (change_player_type 9 4) no_left_of_that_type",
             "refused (change_player_type 8 5) no_subs_left" }));
     EXPECT_EQ(available(4), 0);
-    EXPECT_EQ(w.ourSubstituteCount(), PlayerParam::i().subsMax());
+    EXPECT_EQ(w.ourSubstituteCount(), s.coach.context().playerParam().subsMax());
 
     // The same command in the same stoppage is not sent again; said once.
-    Output output;
+    ReportedOutput output;
     bool sent_again = true;
     s.coach.on_decide = [&sent_again](ReplyCoach & c) { sent_again = c.doChangePlayerType(9, 4); };
     s.deliver({ seeGlobal(3), "(think)" });
@@ -236,7 +223,7 @@ TEST(CoachAgentReplies, AFreeformRefusalInPlayOnHoldsForItsWindowOnly)
 {
     Session s({});
     playingAt1(s);
-    const vorsk::ServerParam & sp = vorsk::ServerParam::i();
+    const vorsk::ServerParam & sp = s.coach.context().serverParam();
     const long wait = sp.freeformWaitPeriod();
     const long window_open = 1 + wait + 1; // play on began at cycle 1
     bool sent = false;
@@ -272,7 +259,7 @@ TEST(CoachAgentReplies, FreeformTextTheServerWouldRefuseIsNotSentNorCounted)
     for (const auto & c : cases) {
         SCOPED_TRACE(c.text);
         const int count = w.freeformSendCount();
-        Output output;
+        ReportedOutput output;
         EXPECT_EQ(s.coach.doSayFreeform(c.text), c.sent);
         output.stop();
         EXPECT_EQ(w.freeformSendCount(), count + (c.sent ? 1 : 0));
@@ -344,15 +331,16 @@ TEST(CoachAgentReplies, LostParametersAreInferredAndSaidOnce)
         }
     }
     ASSERT_EQ(params.size(), fixtureParams().size() - 2);
-    Output output;
+    ReportedOutput output;
     s.deliver(params);
     s.deliver({ seeGlobal(0), seeGlobal(0), hearReferee(0, "kick_off_l") });
     output.stop();
 
-    EXPECT_EQ(PlayerParam::i().playerTypes(), 18);
-    EXPECT_EQ(PlayerParam::i().ptMax(), 1);
-    EXPECT_FALSE(PlayerParam::i().allowMultDefaultType());
-    EXPECT_EQ(vorsk::PlayerTypeSet::i().playerTypeMap().count(17), 1u);
+    const vorsk::AgentContext & taken = s.coach.context();
+    EXPECT_EQ(taken.playerParam().playerTypes(), 18);
+    EXPECT_EQ(taken.playerParam().ptMax(), 1);
+    EXPECT_FALSE(taken.playerParam().allowMultDefaultType());
+    EXPECT_EQ(taken.playerTypes().playerTypeMap().count(17), 1u);
     EXPECT_EQ(countOccurrences(output.err(),
                   "***WARNING*** not received from the server: "
                   "player_param, player_type 5. Taken instead: 18 "
@@ -370,13 +358,13 @@ TEST(CoachAgentReplies, TheLargestTypeIdWithoutPlayerParametersCountsAsTheLarges
 {
     Session s({});
     s.registerAs();
-    Output output;
+    ReportedOutput output;
     // Counting the types up to this id overflowed an int, when it came and again when the
     // match began without the player parameters.
     s.deliver({ "(player_type (id 2147483647)(player_speed_max 1))" });
     s.deliver({ seeGlobal(0) });
     output.stop();
-    EXPECT_EQ(PlayerParam::i().playerTypes(), PlayerParam::MAX_PLAYER_TYPES);
+    EXPECT_EQ(s.coach.context().playerParam().playerTypes(), PlayerParam::MAX_PLAYER_TYPES);
     EXPECT_EQ(countOccurrences(output.err(),
                   "player_param: player_types 2147483647 is more than a server can announce; 65535 "
                   "is used\n"),

@@ -4,6 +4,7 @@
 #include <vorsk/coach/coach_agent.h>
 #include <vorsk/coach/coach_audio_sensor.h>
 #include <vorsk/coach/global_visual_sensor.h>
+#include <vorsk/coach/substitution_planner.h>
 #include <vorsk/common/basic_client.h>
 #include <vorsk/common/logger.h>
 #include <vorsk/common/player_param.h>
@@ -15,10 +16,9 @@
 #include <support/coach_driver.h>
 #include <support/compressed_samples.h>
 #include <support/fixture_lines.h>
-#include <support/param_guard.h>
+#include <support/report_capture.h>
 #include <support/scratch_dir.h>
 #include <support/server_messages.h>
-#include <support/stream_capture.h>
 
 #include <gtest/gtest.h>
 
@@ -44,9 +44,8 @@ using vorsk::ServerParam;
 using vorsk_test::fileExists;
 using vorsk_test::fixtureParams;
 using vorsk_test::hearReferee;
-using vorsk_test::Output;
-using vorsk_test::ParamGuard;
 using vorsk_test::readWholeFile;
+using vorsk_test::ReportedOutput;
 using vorsk_test::ScratchDir;
 using vorsk_test::seeGlobal;
 
@@ -102,7 +101,7 @@ void expectPrinted(Session & s, const std::vector<Printed> & cases)
 {
     for (const Printed & c : cases) {
         SCOPED_TRACE(c.msg);
-        Output output;
+        ReportedOutput output;
         s.deliver({ c.msg });
         output.stop();
         EXPECT_EQ(output.out(), c.out);
@@ -148,7 +147,7 @@ TEST(CoachAgentStart, PreciseTypeAnalysisFromFileOrCommandLine)
     };
     for (const auto & c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.options));
-        Output output;
+        ReportedOutput output;
         Session s(c.options, false);
         output.stop();
         ASSERT_TRUE(s.init_ok);
@@ -167,7 +166,7 @@ TEST(CoachAgentStart, ProtocolVersionRange)
         { "0.5", false }, { "-3", false } };
     for (const auto & c : cases) {
         SCOPED_TRACE(c.version);
-        Output output;
+        ReportedOutput output;
         Session s({ "-v", c.version }, false);
         output.stop();
         EXPECT_EQ(s.init_ok, c.ok);
@@ -178,7 +177,7 @@ TEST(CoachAgentStart, ProtocolVersionRange)
 
 TEST(CoachAgentStart, HelpStopsTheStart)
 {
-    Output output;
+    ReportedOutput output;
     Session s({ "--help", "-t", "x" }, false, false);
     output.stop();
     EXPECT_FALSE(s.init_ok);
@@ -216,7 +215,7 @@ TEST(CoachAgentStart, TheDebugLogOutlivesTheAgentWhoseClockStampsIt)
         vorsk::BasicClient client;
         TestCoach coach;
         const char * argv[] = { "coach", "--debug", "--debug_system" };
-        Output output; // the banner
+        ReportedOutput output; // the banner
         ASSERT_TRUE(coach.init(&client, 3, argv));
         vorsk::dlog.open(path);
         ASSERT_TRUE(vorsk::dlog.isEnabled(vorsk::Logger::SYSTEM));
@@ -235,7 +234,7 @@ TEST(CoachAgentStart, TheDebugLogOutlivesTheAgentWhoseClockStampsIt)
 TEST(CoachAgentStart, OfflineClientModeNeedsItsLog)
 {
     ScratchDir dir;
-    Output output;
+    ReportedOutput output;
     Session s({ "--offline_client_mode", "--log_dir", dir.path(), "-t", "Lefties" }, false);
     EXPECT_EQ(s.client.clientMode(), BasicClient::OFFLINE);
     EXPECT_FALSE(s.coach.handleStartOffline());
@@ -269,7 +268,7 @@ TEST(CoachAgentRegistration, InitCommandWithTheConfiguredTeamNameAndVersion)
 TEST(CoachAgentRegistration, EyeAfterTheReplyAndParametersAreApplied)
 {
     Session s({});
-    Output output;
+    ReportedOutput output;
     s.registerAs();
     EXPECT_EQ(s.sent(), Texts({ "(eye on)" }));
     EXPECT_EQ(s.coach.world().ourSide(), vorsk::LEFT);
@@ -279,11 +278,12 @@ TEST(CoachAgentRegistration, EyeAfterTheReplyAndParametersAreApplied)
     EXPECT_EQ(s.coach.server_param_hooks, 1);
     EXPECT_EQ(s.coach.player_param_hooks, 1);
     EXPECT_EQ(s.coach.player_type_hooks, 18);
-    EXPECT_EQ(ServerParam::i().halfTime(), 10);
-    EXPECT_EQ(ServerParam::i().freeformWaitPeriod(), 20);
-    EXPECT_TRUE(ServerParam::i().synchMode());
-    EXPECT_EQ(PlayerParam::i().playerTypes(), 18);
-    EXPECT_EQ(vorsk::PlayerTypeSet::i().playerTypeMap().size(), 18u);
+    const vorsk::AgentContext & params = s.coach.context();
+    EXPECT_EQ(params.serverParam().halfTime(), 10);
+    EXPECT_EQ(params.serverParam().freeformWaitPeriod(), 20);
+    EXPECT_TRUE(params.serverParam().synchMode());
+    EXPECT_EQ(params.playerParam().playerTypes(), 18);
+    EXPECT_EQ(params.playerTypes().playerTypeMap().size(), 18u);
     EXPECT_EQ(s.coach.world().availablePlayerTypeId().size(), 18u);
     EXPECT_EQ(s.coach.world().freeformAllowedCount(), 128);
     // Synchronised: the wait interval is not stretched.
@@ -334,7 +334,7 @@ TEST(CoachAgentRegistration, BadInitRepliesEndTheCoach)
             }
             return text;
         };
-        Output output;
+        ReportedOutput output;
         s.registerAs(c.reply);
         EXPECT_FALSE(s.client.isServerAlive());
         EXPECT_EQ(s.sent(), c.sent);
@@ -414,7 +414,7 @@ TEST(CoachAgentRegistration, LogsOfTheSameNameAreMovedAsideNeverWrittenOver)
     for (const char * ext : { ".ocl", ".log", ".dcl" }) {
         std::ofstream(base + ext) << "the last match's " << ext << '\n';
     }
-    Output output;
+    ReportedOutput output;
     {
         Session s(
             { "--debug", "--debug_server_logging", "--offline_logging", "--log_dir", dir.path() });
@@ -462,7 +462,7 @@ TEST(CoachAgentRegistration, AFolderThatTakesNoLogsStopsTheStartBeforeAnythingIs
     };
     for (const auto & c : cases) {
         SCOPED_TRACE(c.err);
-        Output output;
+        ReportedOutput output;
         Session s(c.options);
         output.stop();
         EXPECT_FALSE(s.init_ok);
@@ -481,7 +481,7 @@ TEST(CoachAgentRegistration, ALogThatCannotBeWrittenAfterRegistrationLeavesWithG
     ASSERT_EQ(::mkdir((dir.path() + "/Lefties-coach.log").c_str(), 0700), 0);
     Session s({ "--debug", "--offline_logging", "--log_dir", dir.path() });
     ASSERT_TRUE(s.init_ok);
-    Output output;
+    ReportedOutput output;
     s.registerAs();
     EXPECT_EQ(s.sent(), Texts({ "(bye)" })); // not the eye: the coach leaves at once
     EXPECT_FALSE(s.client.isServerAlive());
@@ -523,7 +523,7 @@ TEST(CoachAgentCompression, SwitchesWithinTheDrainThatConfirmsIt)
     ASSERT_GE(deflated, 4u);
 
     s.coach.on_decide = [](TestCoach & c) { c.doTeamNames(); };
-    Output output;
+    ReportedOutput output;
     s.deliver({});
     output.stop();
     EXPECT_EQ(s.commands.compressionLevel(), 1);
@@ -554,7 +554,7 @@ TEST(CoachAgentTime, StoppedCyclesAndTheReturnFromAStop)
         s.timeout(10);
     };
 
-    Output output;
+    ReportedOutput output;
     step({ seeGlobal(0) });
     step({ "(hear 0 (p \"Lefties\" 4) \"r_s_\")" }); // hearing does not advance a stop
     step({ seeGlobal(0) });
@@ -608,7 +608,7 @@ TEST(CoachAgentTime, MissedActionWarning)
     s.deliver({ hearReferee(0, "kick_off_l"), seeGlobal(1) });
     s.deliver({ "(hear 10 referee play_on)" });
 
-    Output output;
+    ReportedOutput output;
     s.deliver({ seeGlobal(11), "(hear 11 (p \"Lefties\" 4) \"r_s_\")", seeGlobal(12) });
     output.stop();
     EXPECT_TRUE(contains(output.err(),
@@ -627,7 +627,7 @@ TEST(CoachAgentTime, UnreadableCycles)
 {
     Session s({});
     s.registerAs();
-    Output output;
+    ReportedOutput output;
     s.deliver({ "(see_global x)", "(hear)", "(hear 0 " });
     output.stop();
     EXPECT_EQ(output.err(),
@@ -643,7 +643,7 @@ TEST(CoachAgentDecision, SynchronousModeDecidesAfterTheDrainWithThink)
     Session s({});
     s.registerAs();
     s.deliver(fixtureParams()); // the probe match ran synchronised
-    ASSERT_TRUE(ServerParam::i().synchMode());
+    ASSERT_TRUE(s.coach.context().serverParam().synchMode());
     s.sent();
 
     // The decision comes after the whole drain, so it sees the view that followed "(think)".
@@ -689,7 +689,7 @@ TEST(CoachAgentDecision, SilentServerWithTheEyeOn)
     Session s({ "--server_wait_seconds", "1" });
     s.registerAs();
     s.sent();
-    Output output;
+    ReportedOutput output;
     s.timeout(1000);
     EXPECT_TRUE(s.client.isServerAlive());
     s.timeout(1010);
@@ -703,7 +703,7 @@ TEST(CoachAgentDecision, SilentServerWithTheEyeOffIsAskedForTheBall)
 {
     Session s({ "--server_wait_seconds", "1", "--use_eye", "off" });
     s.registerAs();
-    Output output;
+    ReportedOutput output;
     s.timeout(1000);
     EXPECT_EQ(s.sent(), Texts());
     s.timeout(1010);
@@ -723,7 +723,7 @@ TEST(CoachAgentDecision, TimeOverSaysGoodbyeExactlyOnce)
     Session s({});
     s.registerAs();
     s.sent();
-    Output output;
+    ReportedOutput output;
     // Time over told twice in one drain (as it may come), then the loop's end and a signal.
     s.deliver({ hearReferee(6000, "time_over"), seeGlobal(6000), hearReferee(6000, "time_over") });
     EXPECT_FALSE(s.client.isServerAlive());
@@ -783,7 +783,7 @@ TEST(CoachAgentAnalysis, SubstitutionsCardsTeamNamesTilesTraining)
     s.registerAs();
     const vorsk::GlobalWorldModel & w = s.coach.world();
 
-    Output output;
+    ReportedOutput output;
     // The real server announces our change before confirming it; the confirmation changes
     // nothing, and the other team's change has no type.
     s.deliver(
@@ -887,7 +887,7 @@ TEST(CoachAgentAnalysis, NumbersBeyondAnIntNameNothingValid)
     Session s({ "--compression", "0" });
     s.registerAs();
     const vorsk::GlobalWorldModel & w = s.coach.world();
-    Output output;
+    ReportedOutput output;
     // Wrapped around, each would have been 1 or 3: a compression level, a card, a change.
     s.deliver({ "(ok compression 4294967297)", hearReferee(0, "yellow_card_l_4294967297"),
         "(change_player_type 4294967299)" });
@@ -902,7 +902,7 @@ TEST(CoachAgentAnalysis, TeamNamesAsTheServerWritesThem)
 {
     Session s({});
     s.registerAs();
-    Output output;
+    ReportedOutput output;
     s.deliver({ "(ok team_names (team l  A )(team r B))" });
     EXPECT_EQ(s.coach.world().teamNameLeft(), "A ");
     EXPECT_EQ(s.coach.world().teamNameRight(), "B");
@@ -926,13 +926,14 @@ TEST(CoachAgentCommands, SimpleCommands)
 
 TEST(CoachAgentCommands, SubstitutionsAreCheckedBeforeSending)
 {
+    vorsk_test::CaptureReporter reports;
     Session s({});
     s.registerAs();
-    s.deliver({ "(player_param (player_types 18))" });
+    s.deliver({ "(player_param (player_types 18)(pt_max 1))" });
     s.sent();
-    ASSERT_EQ(PlayerParam::i().playerTypes(), 18);
+    s.coach.setReporter(&reports);
+    ASSERT_EQ(s.coach.context().playerParam().playerTypes(), 18);
 
-    Output output;
     EXPECT_FALSE(s.coach.doChangePlayerType(0, 3));
     EXPECT_FALSE(s.coach.doChangePlayerType(5, 18));
     EXPECT_FALSE(s.coach.doChangePlayerType(5, -1));
@@ -940,8 +941,7 @@ TEST(CoachAgentCommands, SubstitutionsAreCheckedBeforeSending)
     EXPECT_TRUE(s.coach.doChangePlayerTypes({ { 2, 3 }, { 12, 1 }, { 4, 5 } }));
     EXPECT_FALSE(s.coach.doChangePlayerTypes({ { 2, 3 }, { 12, 1 } }));
     EXPECT_FALSE(s.coach.doChangePlayerTypes({}));
-    output.stop();
-    EXPECT_EQ(output.err(),
+    EXPECT_EQ(reports.text(),
         "Leftiescoach: [-1, 0] (doChangePlayerType) Illegal player number = 0\n"
         "Lefties coach: [-1, 0](doChangePlayerType) Illegal player type = 18\n"
         "Lefties coach: [-1, 0](doChangePlayerType) Illegal player type = -1\n"
@@ -950,6 +950,15 @@ TEST(CoachAgentCommands, SubstitutionsAreCheckedBeforeSending)
     EXPECT_EQ(s.sent(),
         Texts({ "(change_player_type 11 17)", "(change_player_type 2 3)",
             "(change_player_type 4 5)", "(change_player_type 2 3)" }));
+
+    // What the model thinks the server would refuse still goes: the server has the last word.
+    s.deliver({ "(ok change_player_type 11 17)" });
+    ASSERT_EQ(s.coach.world().substitutionVerdict(11, 17), vorsk::GlobalWorldModel::ALREADY_HELD);
+    ASSERT_EQ(s.coach.world().substitutionVerdict(10, 17), vorsk::GlobalWorldModel::TYPE_USED_UP);
+    reports.clear();
+    EXPECT_TRUE(s.coach.doChangePlayerType(11, 17));
+    EXPECT_TRUE(s.coach.doChangePlayerType(10, 17));
+    EXPECT_EQ(s.sent(), Texts({ "(change_player_type 11 17)", "(change_player_type 10 17)" }));
 }
 
 TEST(CoachAgentCommands, FreeformLengthAndTiming)
@@ -957,9 +966,10 @@ TEST(CoachAgentCommands, FreeformLengthAndTiming)
     Session s({});
     s.registerAs();
     s.sent();
-    const std::size_t limit = static_cast<std::size_t>(ServerParam::i().coachSayMsgSize());
+    const std::size_t limit
+        = static_cast<std::size_t>(s.coach.context().serverParam().coachSayMsgSize());
 
-    Output output;
+    ReportedOutput output;
     EXPECT_FALSE(s.coach.doSayFreeform(""));
     EXPECT_FALSE(s.coach.doSayFreeform(std::string(limit + 1, 'a')));
     EXPECT_TRUE(s.coach.doSayFreeform(std::string(limit, 'a')));
@@ -989,7 +999,7 @@ TEST(CoachAgentCommands, FreeformInTheOldProtocol)
     s.sent();
     EXPECT_TRUE(s.coach.doSayFreeform("(info x)"));
     s.deliver({ hearReferee(0, "kick_off_l"), hearReferee(1, "play_on") });
-    Output output;
+    ReportedOutput output;
     EXPECT_FALSE(s.coach.doSayFreeform("(info y)"));
     output.stop();
     EXPECT_EQ(
@@ -1010,7 +1020,7 @@ TEST(CoachAgentCommands, TeamGraphicTilesWithinTheBudgetPerGameTime)
     Session s({ "--max_team_graphic_per_cycle", "2" });
     s.registerAs();
     s.sent();
-    Output output;
+    ReportedOutput output;
     EXPECT_TRUE(s.coach.doTeamGraphic(0, 0, logo));
     EXPECT_TRUE(s.coach.doTeamGraphic(1, 0, logo));
     EXPECT_FALSE(s.coach.doTeamGraphic(0, 0, logo)); // budget spent, silently
@@ -1075,7 +1085,7 @@ TEST(CoachAgentOffline, ReplayDecidesAtTheRecordedTimes)
             s.registerAs();
             s.deliver({ synchronous ? "(server_param (synch_mode 1))"
                                     : "(server_param (synch_mode 0))" });
-            Output output;
+            ReportedOutput output;
             playShortMatch(s, synchronous);
             recorded = s.coach.decisions;
         }
@@ -1084,7 +1094,7 @@ TEST(CoachAgentOffline, ReplayDecidesAtTheRecordedTimes)
         Session replay(
             { "--offline_client_mode", "--log_dir", dir.path(), "-t", "Lefties" }, false);
         ASSERT_TRUE(replay.init_ok);
-        Output output;
+        ReportedOutput output;
         replay.client.run(&replay.coach);
         output.stop();
         EXPECT_EQ(replay.coach.decisions, recorded);
@@ -1133,7 +1143,7 @@ TEST(CoachAgentOffline, ReplayPlaysAtTheVersionTheLogWasRecordedAt)
         options.insert(options.end(), c.options.begin(), c.options.end());
         Session replay(options, false);
         ASSERT_TRUE(replay.init_ok);
-        Output output;
+        ReportedOutput output;
         replay.client.run(&replay.coach);
         output.stop();
         EXPECT_EQ(replay.coach.config().version(), c.version);
@@ -1215,7 +1225,7 @@ TEST(CoachAgentRobustness, CutAndExtremeMessagesAreSafe)
     datagrams.push_back("(hear 1 referee " + std::string(BasicClient::MAX_MESG, 'x'));
     datagrams.push_back("(hear 1 " + std::string(BasicClient::MAX_MESG, 'x'));
 
-    Output output;
+    ReportedOutput output;
     for (std::size_t i = 0; i < datagrams.size(); i += 40) {
         s.deliverRaw(std::vector<std::string>(datagrams.begin() + static_cast<long>(i),
             datagrams.begin() + static_cast<long>(std::min(i + 40, datagrams.size()))));
@@ -1229,23 +1239,16 @@ TEST(CoachAgentRobustness, CutAndExtremeMessagesAreSafe)
 
 namespace {
 
-//! The parameter sets put back after a test that drives an agent without the driver.
-struct Params {
-    ParamGuard<ServerParam> server { ServerParam::instance() };
-    ParamGuard<PlayerParam> player { PlayerParam::instance() };
-};
-
 const CoachAgent::Clock::time_point T0 {};
 
 } // namespace
 
 TEST(CoachAgentByMessages, MessagesInCommandsOutWithoutALoop)
 {
-    Params params;
     TestCoach coach; // no options: the defaults
     vorsk::CommandCapture server;
     coach.setCommandSink(&server);
-    Output output;
+    ReportedOutput output;
 
     coach.receive("(init l ok)", T0);
     EXPECT_EQ(server.take(), Texts({ "(eye on)" }));
@@ -1292,7 +1295,6 @@ TEST(CoachAgentByMessages, MessagesInCommandsOutWithoutALoop)
 
 TEST(CoachAgentByMessages, WithoutASinkNothingLeavesAndThePolicyStillDecides)
 {
-    Params params;
     TestCoach coach;
     coach.on_decide = [](TestCoach & c) { EXPECT_FALSE(c.doCheckBall()); };
     coach.receive("(init r ok)");
@@ -1304,8 +1306,7 @@ TEST(CoachAgentByMessages, WithoutASinkNothingLeavesAndThePolicyStillDecides)
 
 TEST(CoachAgentByMessages, SettingsMadeInCode)
 {
-    Params params;
-    Output output;
+    ReportedOutput output;
     {
         TestCoach coach;
         vorsk::CoachConfig config;
@@ -1332,4 +1333,93 @@ TEST(CoachAgentByMessages, SettingsMadeInCode)
     coach.receive(hearReferee(0, "time_over"));
     EXPECT_TRUE(coach.running());
     EXPECT_EQ(server.take(), Texts({ "(eye on)", "(bye)" }));
+}
+
+namespace {
+
+/*!
+  A team's coach as coaches are written: its planner built in its constructor without
+  naming any parameters. Each decision gives player 2 the fastest type it may, player 3
+  type 2, and says a word.
+*/
+class PlanningCoach : public CoachAgent {
+private:
+    vorsk::SubstitutionPlanner M_planner;
+
+protected:
+    void actionImpl() override
+    {
+        M_planner.firstCandidates();
+        M_planner.removeCandidate(vorsk::Hetero_Default);
+        doChangePlayerType(2, M_planner.takeFastest());
+        doChangePlayerType(3, 2);
+        doSayFreeform("twelve chars");
+    }
+};
+
+//! One of two agents of a process, with what it sends and reports.
+struct Team {
+    PlanningCoach coach;
+    vorsk::CommandCapture server;
+    vorsk_test::CaptureReporter reports;
+
+    Team()
+    {
+        coach.setCommandSink(&server);
+        coach.setReporter(&reports);
+    }
+
+    void receive(const Texts & messages)
+    {
+        for (const std::string & m : messages) {
+            coach.receive(m);
+        }
+    }
+
+    void decide(const long cycle)
+    {
+        receive({ seeGlobal(cycle), "(think)" });
+        ASSERT_TRUE(coach.decisionAsked());
+        coach.decide();
+    }
+};
+
+} // namespace
+
+TEST(CoachAgentByMessages, TwoAgentsInOneProcessEachPlayByTheirOwnParameters)
+{
+    // Both teams' coaches, each told other parameters, interleaved.
+    Team left;
+    left.receive({ "(init l ok)", "(server_param (say_coach_msg_size 128))",
+        "(player_param (player_types 3)(pt_max 1))",
+        "(player_type (id 1)(player_speed_max 1.0)(dash_power_rate 0.004))" });
+    Team right;
+    right.receive({ "(init r ok)", "(server_param (say_coach_msg_size 10))",
+        "(player_param (player_types 2)(pt_max 1))",
+        "(player_type (id 1)(player_speed_max 1.2)(dash_power_rate 0.008))" });
+    left.receive({ "(player_type (id 2)(player_speed_max 1.2)(dash_power_rate 0.008))" });
+    left.server.take();
+    right.server.take();
+
+    EXPECT_EQ(left.coach.context().playerParam().playerTypes(), 3);
+    EXPECT_EQ(right.coach.context().playerParam().playerTypes(), 2);
+    EXPECT_EQ(left.coach.context().playerTypes().playerTypeMap().size(), 3u);
+    EXPECT_EQ(right.coach.context().playerTypes().playerTypeMap().size(), 2u);
+    EXPECT_EQ(&left.coach.world().context(), &left.coach.context());
+
+    // Each finds the fastest of its own types, knows its own number of types and its own
+    // limit of a message's length.
+    left.decide(0);
+    right.decide(0);
+    left.decide(1);
+    const Texts left_decides = { "(change_player_type 2 2)", "(change_player_type 3 2)",
+        "(say (freeform \"twelve chars\"))", "(done)" };
+    Texts twice = left_decides;
+    twice.insert(twice.end(), left_decides.begin(), left_decides.end());
+    EXPECT_EQ(left.server.take(), twice);
+    EXPECT_EQ(left.reports.reports(), vorsk_test::Reports());
+    EXPECT_EQ(right.server.take(), Texts({ "(change_player_type 2 1)", "(done)" }));
+    EXPECT_EQ(right.reports.text(),
+        "VARTEN_base coach: [0, 1](doChangePlayerType) Illegal player type = 2\n"
+        "VARTEN_base coach: [0, 1] ***WARNING** invalid free form message length = 12\n");
 }

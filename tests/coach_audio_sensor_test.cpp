@@ -7,7 +7,6 @@
 
 #include <support/dlog_capture.h>
 #include <support/fixture_lines.h>
-#include <support/param_guard.h>
 #include <support/say_parsers.h>
 
 #include <gtest/gtest.h>
@@ -37,18 +36,18 @@ Heard heard(const CoachAudioSensor & sensor)
 
 class CoachAudioSensorTest : public testing::Test {
 protected:
-    vorsk_test::ParamGuard<ServerParam> M_guard { ServerParam::instance() };
+    //! The captured match's parameters: stamina 8000, recovery between 0.5 and 1.
+    ServerParam M_server_param;
     std::shared_ptr<AudioMemory> M_memory = std::make_shared<AudioMemory>();
     CoachAudioSensor M_sensor;
 
     void SetUp() override
     {
-        // The captured match's parameters: stamina 8000, recovery between 0.5 and 1.
         const auto lines
             = vorsk_test::realServerLinesStartingWith("init-and-params.txt", "(server_param ");
         ASSERT_EQ(lines.size(), 1u);
-        ASSERT_TRUE(ServerParam::instance().parse(lines[0].c_str(), 14.0));
-        for (const auto & parser : vorsk_test::allSayParsers(M_memory)) {
+        ASSERT_TRUE(M_server_param.parse(lines[0].c_str(), 14.0));
+        for (const auto & parser : vorsk_test::allSayParsers(M_memory, M_server_param)) {
             ASSERT_TRUE(M_sensor.addParser(parser));
         }
         M_sensor.setTeamName("Lefties");
@@ -59,7 +58,7 @@ protected:
     {
         M_memory = std::make_shared<AudioMemory>();
         auto sensor = std::make_unique<CoachAudioSensor>();
-        for (const auto & parser : vorsk_test::allSayParsers(M_memory)) {
+        for (const auto & parser : vorsk_test::allSayParsers(M_memory, M_server_param)) {
             sensor->addParser(parser);
         }
         if (named) {
@@ -281,7 +280,8 @@ TEST_F(CoachAudioSensorTest, RegistryRefusesNullAndDuplicatesAndWarnsOnMissing)
     const SayMessageParser * first = M_sensor.parsers().at('T').get();
 
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(M_sensor.addParser(std::make_shared<TeammateMessageParser>(M_memory)));
+    EXPECT_FALSE(
+        M_sensor.addParser(std::make_shared<TeammateMessageParser>(M_memory, M_server_param)));
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("coach_audio_sensor:", 0), 0u) << err;
     const std::string dup = "  ***ERROR*** CoachAudioSensor::addParser() parser for [T] is"
@@ -313,7 +313,8 @@ TEST_F(CoachAudioSensorTest, RegistryRefusesNullAndDuplicatesAndWarnsOnMissing)
     EXPECT_TRUE(M_memory->stamina().empty());
 
     // A parser registered again under the freed header is used.
-    EXPECT_TRUE(M_sensor.addParser(std::make_shared<StaminaMessageParser>(M_memory)));
+    EXPECT_TRUE(
+        M_sensor.addParser(std::make_shared<StaminaMessageParser>(M_memory, M_server_param)));
     hear("(hear 6 (p \"Lefties\" 6) \"s_\")", GameTime(6, 0));
     EXPECT_EQ(M_memory->stamina().size(), 1u);
 }

@@ -1,7 +1,6 @@
 #include <vorsk/coach/coach_command.h>
 #include <vorsk/common/player_param.h>
 
-#include <support/param_guard.h>
 #include <support/report_capture.h>
 
 #include <gtest/gtest.h>
@@ -43,10 +42,10 @@ Reports commandErrors(const std::vector<std::string> & lines)
 }
 
 //! Sets the number of player types the server announces.
-void setPlayerTypes(const int n)
+void setPlayerTypes(PlayerParam & params, const int n)
 {
     const std::string msg = "(player_param (player_types " + std::to_string(n) + "))";
-    PlayerParam::instance().parse(msg.c_str(), 14.0);
+    params.parse(msg.c_str(), 14.0);
 }
 
 } // namespace
@@ -120,16 +119,16 @@ TEST(CoachCommandTest, SayKeepsReferenceToCallersText)
 
 TEST(CoachCommandTest, ChangePlayerTypeRefusesUnknownTypes)
 {
-    vorsk_test::ParamGuard<PlayerParam> guard(PlayerParam::instance());
-    setPlayerTypes(18);
+    PlayerParam params;
+    setPlayerTypes(params, 18);
     const int n = 18;
 
-    Rendered last = renderCaptured(CoachChangePlayerTypeCommand(3, n - 1));
+    Rendered last = renderCaptured(CoachChangePlayerTypeCommand(3, n - 1, params));
     EXPECT_EQ(last.text, "(change_player_type 3 " + std::to_string(n - 1) + ")");
     EXPECT_EQ(last.reports, Reports());
 
     for (int bad : { n, -1 }) {
-        Rendered r = renderCaptured(CoachChangePlayerTypeCommand(3, bad));
+        Rendered r = renderCaptured(CoachChangePlayerTypeCommand(3, bad, params));
         EXPECT_EQ(r.text, "");
         EXPECT_EQ(r.reports,
             commandErrors(
@@ -137,7 +136,7 @@ TEST(CoachCommandTest, ChangePlayerTypeRefusesUnknownTypes)
     }
 
     // The uniform number is the server's business here.
-    EXPECT_EQ(render(CoachChangePlayerTypeCommand(12, 0)), "(change_player_type 12 0)");
+    EXPECT_EQ(render(CoachChangePlayerTypeCommand(12, 0, params)), "(change_player_type 12 0)");
 }
 
 TEST(CoachCommandTest, ChangePlayerTypesAddChecksAndOverwrites)
@@ -167,11 +166,11 @@ TEST(CoachCommandTest, ChangePlayerTypesAddChecksAndOverwrites)
 
 TEST(CoachCommandTest, ChangePlayerTypesFromList)
 {
-    vorsk_test::ParamGuard<PlayerParam> guard(PlayerParam::instance());
-    setPlayerTypes(18);
+    PlayerParam params;
+    setPlayerTypes(params, 18);
 
     ProcessReportCapture capture;
-    CoachChangePlayerTypesCommand com({ { 2, 3 }, { 13, 1 }, { 5, 17 } });
+    CoachChangePlayerTypesCommand com({ { 2, 3 }, { 13, 1 }, { 5, 17 } }, params);
     EXPECT_EQ(capture.take(),
         commandErrors({ "CoachChangePlayerTypesCommand::add() Illegal player number 13" }));
 
@@ -180,11 +179,11 @@ TEST(CoachCommandTest, ChangePlayerTypesFromList)
     EXPECT_EQ(r.reports, Reports());
 
     // Pairs are checked again when rendered: fewer types now drop (5 17).
-    setPlayerTypes(7);
+    setPlayerTypes(params, 7);
     EXPECT_EQ(render(com), "(change_player_types (2 3))");
 
     // If no pair is left the command renders nothing rather than an empty list.
-    setPlayerTypes(3);
+    setPlayerTypes(params, 3);
     r = renderCaptured(com);
     EXPECT_EQ(r.text, "");
     EXPECT_EQ(r.reports, commandErrors({ "CoachChangePlayerTypesCommand::toStr()  Empty data!" }));

@@ -140,6 +140,34 @@ TEST(GameModeTest, OneRowPerKindNamesItAndSaysWhatItIs)
     }
 }
 
+TEST(GameModeTest, TheRefereesOtherWordsAreNoticesNeverModes)
+{
+    const struct {
+        const char * word;
+        GameMode::Notice notice;
+    } rows[] = {
+        { "yellow_card_l_5", GameMode::Notice::YELLOW_CARD },
+        { "yellow_card", GameMode::Notice::YELLOW_CARD },
+        { "red_card_r_11", GameMode::Notice::RED_CARD },
+        { "training", GameMode::Notice::TRAINING },
+        { "training_start", GameMode::Notice::TRAINING },
+        { "play_on", GameMode::Notice::NONE },
+        { "goal_l_1", GameMode::Notice::NONE },
+        { "", GameMode::Notice::NONE },
+        { "yellow", GameMode::Notice::NONE },
+        { "card_red", GameMode::Notice::NONE },
+        { "Training", GameMode::Notice::NONE },
+        { " red_card_l_2", GameMode::Notice::NONE },
+    };
+    for (const auto & row : rows) {
+        SCOPED_TRACE(row.word);
+        EXPECT_EQ(GameMode::noticeOfWord(row.word), row.notice);
+        if (row.notice != GameMode::Notice::NONE) {
+            EXPECT_EQ(GameMode::kindOfWord(row.word).first, GameMode::MODE_MAX);
+        }
+    }
+}
+
 TEST(GameModeTest, StartsBeforeKickOffAtMinusOne)
 {
     const GameMode mode;

@@ -1,4 +1,5 @@
 #include <vorsk/coach/global_object.h>
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/player_type.h>
 #include <vorsk/common/server_param.h>
 
@@ -66,7 +67,7 @@ TEST(GlobalObjectTest, FreshRecordsStartEmpty)
     EXPECT_EQ(p.vel().y, 0.0);
     EXPECT_EQ(p.body().degree(), 0.0);
     EXPECT_EQ(p.face().degree(), 0.0);
-    EXPECT_EQ(p.recovery(), ServerParam::i().recoverInit());
+    EXPECT_EQ(p.recovery(), ServerParam::DEFAULT_RECOVER_INIT);
     EXPECT_FALSE(p.isPointing());
     EXPECT_FALSE(p.kicked());
     EXPECT_FALSE(p.isTackling());
@@ -169,21 +170,23 @@ TEST(GlobalObjectTest, UpdateCopiesTheViewAndKeepsTheBookkeeping)
 
 TEST(GlobalObjectTest, SetPlayerTypeLooksTheTypeUp)
 {
+    vorsk::AgentContext context;
+    const PlayerTypeSet & types = context.playerTypes();
     GlobalPlayerObject p;
-    p.setPlayerType(vorsk::Hetero_Default);
+    p.setPlayerType(vorsk::Hetero_Default, types);
     EXPECT_EQ(p.type(), 0);
-    EXPECT_EQ(p.playerTypePtr(), PlayerTypeSet::i().get(0));
+    EXPECT_EQ(p.playerTypePtr(), types.get(0));
     EXPECT_NE(p.playerTypePtr(), nullptr);
 
     // An unknown type is the set's stand-in for "any type".
-    p.setPlayerType(vorsk::Hetero_Unknown);
+    p.setPlayerType(vorsk::Hetero_Unknown, types);
     EXPECT_EQ(p.type(), -1);
-    EXPECT_EQ(p.playerTypePtr(), PlayerTypeSet::i().get(-1));
+    EXPECT_EQ(p.playerTypePtr(), types.get(-1));
     EXPECT_NE(p.playerTypePtr(), nullptr);
 
     // An id the set does not hold: the set says so, the record keeps the id without a type.
     vorsk_test::ProcessReportCapture capture;
-    p.setPlayerType(999);
+    p.setPlayerType(999, types);
     EXPECT_EQ(p.type(), 999);
     EXPECT_EQ(p.playerTypePtr(), nullptr);
     EXPECT_EQ(capture.reports(),
@@ -191,9 +194,13 @@ TEST(GlobalObjectTest, SetPlayerTypeLooksTheTypeUp)
             "player_type", { "PlayerTypeSet: get : player type id error 999" }));
 
     // The record found stays through an update from an observation that knows no type.
-    p.setPlayerType(vorsk::Hetero_Default);
+    p.setPlayerType(vorsk::Hetero_Default, types);
     p.update(GlobalPlayerObject());
     EXPECT_EQ(p.type(), vorsk::Hetero_Default);
+    EXPECT_EQ(p.playerTypePtr(), types.get(0));
+
+    // Without a set named: the one the process-wide accessors read.
+    p.setPlayerType(vorsk::Hetero_Default);
     EXPECT_EQ(p.playerTypePtr(), PlayerTypeSet::i().get(0));
 }
 

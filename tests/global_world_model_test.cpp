@@ -75,14 +75,14 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(M_params.typeSetHoldsThem()); }
 
-    static void setServerParam(const std::string & pairs)
+    void setServerParam(const std::string & pairs)
     {
-        ServerParam::instance().parse(("(server_param " + pairs + ")").c_str(), 14.0);
+        M_params.context().serverParam().parse(("(server_param " + pairs + ")").c_str(), 14.0);
     }
 
-    static void setPlayerParam(const std::string & pairs)
+    void setPlayerParam(const std::string & pairs)
     {
-        PlayerParam::instance().parse(("(player_param " + pairs + ")").c_str(), 14.0);
+        M_params.context().playerParam().parse(("(player_param " + pairs + ")").c_str(), 14.0);
     }
 
     //! A decision at that time: the simplest way to move the model's clock.
@@ -96,7 +96,7 @@ protected:
 
 TEST_F(GlobalWorldModelTest, StartsUnsetAndTakesTheInitReplyAndTheParameters)
 {
-    GlobalWorldModel world;
+    GlobalWorldModel world(M_params.context());
     EXPECT_EQ(world.ourSide(), NEUTRAL);
     EXPECT_EQ(world.theirSide(), LEFT);
     EXPECT_EQ(world.time(), GameTime(-1, 0));
@@ -154,7 +154,7 @@ TEST_F(GlobalWorldModelTest, AvailableTypesHoldEachTypeAsOftenAsItMayBeUsed)
     for (const Case & c : cases) {
         SCOPED_TRACE(c.params);
         setPlayerParam(c.params);
-        GlobalWorldModel world;
+        GlobalWorldModel world(M_params.context());
         world.setPlayerParam();
         EXPECT_EQ(world.availablePlayerTypeId(), c.expected);
     }
@@ -168,7 +168,7 @@ TEST_F(GlobalWorldModelTest, AvailableTypesStayWithinWhatATeamCanUse)
         setPlayerParam("(player_types 2147483647)(pt_max 2147483647)(allow_mult_default_type 0)");
         EXPECT_TRUE(lowered.contains("player_types")) << lowered.text();
     }
-    GlobalWorldModel world;
+    GlobalWorldModel world(M_params.context());
     world.setPlayerParam();
     const std::vector<int> & available = world.availablePlayerTypeId();
     ASSERT_EQ(available.size(), 65535u * 11u);
@@ -179,7 +179,7 @@ TEST_F(GlobalWorldModelTest, AvailableTypesStayWithinWhatATeamCanUse)
 
 TEST_F(GlobalWorldModelTest, TeamNamesMustBeNamedAndSided)
 {
-    GlobalWorldModel world;
+    GlobalWorldModel world(M_params.context());
     heardBy(world);
     world.init(LEFT, 14);
     world.setTeamName(LEFT, "Us");
@@ -206,7 +206,7 @@ TEST_F(GlobalWorldModelTest, TeamNamesMustBeNamedAndSided)
 
 TEST_F(GlobalWorldModelTest, SubstitutionsCountFromKickOffAndUseUpTheAvailableTypes)
 {
-    WorldFeed feed;
+    WorldFeed feed(M_params.context());
     GlobalWorldModel & world = feed.world();
     const std::vector<ViewPlayer> view
         = { player(LEFT, 2, Vector2D(-10.0, 0.0)), player(RIGHT, 7, Vector2D(10.0, 0.0)) };
@@ -225,7 +225,7 @@ TEST_F(GlobalWorldModelTest, SubstitutionsCountFromKickOffAndUseUpTheAvailableTy
     EXPECT_EQ(world.availablePlayerTypeId(), available);
     // A fresh player: no card, rested.
     EXPECT_EQ(world.teammate(2)->card(), NO_CARD);
-    EXPECT_EQ(world.teammate(2)->recovery(), ServerParam::i().recoverInit());
+    EXPECT_EQ(world.teammate(2)->recovery(), M_params.serverParam().recoverInit());
     // The record takes the type with the next view.
     feed.see(GameTime(0, 1), BALL, view);
     EXPECT_EQ(world.teammate(2)->type(), 5);
@@ -258,7 +258,7 @@ TEST_F(GlobalWorldModelTest, AtTheFirstKickOffOurGoalieWithoutATypeHoldsTypeZero
     // without a word, and type 0 is used up for the rest of the match.
     for (const bool goalie_changed : { false, true }) {
         SCOPED_TRACE(goalie_changed);
-        WorldFeed feed;
+        WorldFeed feed(M_params.context());
         GlobalWorldModel & world = feed.world();
         const std::vector<ViewPlayer> view = { player(LEFT, 1, Vector2D(-50.0, 0.0), "goalie"),
             player(LEFT, 2, Vector2D(-10.0, 0.0)), player(RIGHT, 1, Vector2D(50.0, 0.0), "goalie"),
@@ -295,7 +295,7 @@ TEST_F(GlobalWorldModelTest, AtTheFirstKickOffOurGoalieWithoutATypeHoldsTypeZero
 
 TEST_F(GlobalWorldModelTest, RefusalsUseUpTypesSubstitutionsAndFreeform)
 {
-    WorldFeed feed;
+    WorldFeed feed(M_params.context());
     GlobalWorldModel & world = feed.world();
     setPlayerParam("(pt_max 2)");
     world.setPlayerParam();
@@ -312,7 +312,7 @@ TEST_F(GlobalWorldModelTest, RefusalsUseUpTypesSubstitutionsAndFreeform)
     feed.see(GameTime(100, 0), BALL, {});
     EXPECT_EQ(world.ourSubstituteCount(), 0);
     world.markSubstitutionsExhausted();
-    EXPECT_EQ(world.ourSubstituteCount(), PlayerParam::i().subsMax());
+    EXPECT_EQ(world.ourSubstituteCount(), M_params.playerParam().subsMax());
     EXPECT_EQ(world.theirSubstituteCount(), 0);
 
     setServerParam("(say_coach_cnt_max 5)");
@@ -344,7 +344,7 @@ TEST_F(GlobalWorldModelTest, SubstitutionsWithBadArgumentsAreReportedAndIgnored)
     };
     for (const Case & c : cases) {
         SCOPED_TRACE(c.report);
-        WorldFeed feed;
+        WorldFeed feed(M_params.context());
         at(feed.world(), GameTime(5, 0));
         M_said.clear();
         heardBy(feed.world()).setPlayerType(c.side, c.unum, c.type);
@@ -358,7 +358,7 @@ TEST_F(GlobalWorldModelTest, SubstitutionsWithBadArgumentsAreReportedAndIgnored)
 
 TEST_F(GlobalWorldModelTest, CanSubstituteChecksEveryLimitAndSaysWhy)
 {
-    WorldFeed feed;
+    WorldFeed feed(M_params.context());
     GlobalWorldModel & world = heardBy(feed.world());
     world.setPlayerType(LEFT, 3, 5); // before kick-off
 
@@ -428,7 +428,7 @@ TEST_F(GlobalWorldModelTest, CanSubstituteChecksEveryLimitAndSaysWhy)
     EXPECT_EQ(log, "77 4 M global_world_model: (canSubstitute) allow multiple default type\n");
 
     // A coach that does not know its side yet is not held back.
-    GlobalWorldModel unsided;
+    GlobalWorldModel unsided(M_params.context());
     EXPECT_TRUE(unsided.canSubstitute(0, 99));
 }
 
@@ -436,7 +436,7 @@ TEST_F(GlobalWorldModelTest, CanSubstituteChecksEveryLimitAndSaysWhy)
 
 TEST_F(GlobalWorldModelTest, CardsAreKeptPerSideAndNumber)
 {
-    WorldFeed feed;
+    WorldFeed feed(M_params.context());
     GlobalWorldModel & world = feed.world();
     feed.see(GameTime(1, 0), BALL,
         { player(LEFT, 2, Vector2D(-10.0, 0.0)), player(RIGHT, 4, Vector2D(10.0, 0.0)) });
@@ -494,7 +494,7 @@ TEST_F(GlobalWorldModelTest, CardsAreKeptPerSideAndNumber)
 TEST_F(GlobalWorldModelTest, FreeformDuringPlayOnOnlyInTheSendWindows)
 {
     setServerParam("(freeform_wait_period 600)(freeform_send_period 20)");
-    WorldFeed feed;
+    WorldFeed feed(M_params.context());
     GlobalWorldModel & world = feed.world();
     feed.mode("kick_off_l", GameTime(0, 3));
     EXPECT_TRUE(world.canSendFreeform());
@@ -520,7 +520,7 @@ TEST_F(GlobalWorldModelTest, FreeformDuringPlayOnOnlyInTheSendWindows)
 
 TEST_F(GlobalWorldModelTest, FreeformPeriodsNumberTheWindowsOfPlayOn)
 {
-    WorldFeed feed;
+    WorldFeed feed(M_params.context());
     GlobalWorldModel & world = feed.world();
     setServerParam("(freeform_wait_period 20)(freeform_send_period 10)");
     feed.mode("kick_in_l", GameTime(5, 0));
@@ -541,7 +541,7 @@ TEST_F(GlobalWorldModelTest, FreeformPeriodsNumberTheWindowsOfPlayOn)
 TEST_F(GlobalWorldModelTest, WithoutAWaitPeriodFreeformWaitsForAStoppage)
 {
     setServerParam("(freeform_wait_period 0)(freeform_send_period 20)");
-    WorldFeed feed;
+    WorldFeed feed(M_params.context());
     GlobalWorldModel & world = feed.world();
     feed.mode("play_on", GameTime(100, 0));
     for (const int cycle : { 100, 101, 120, 700 }) {
@@ -555,7 +555,7 @@ TEST_F(GlobalWorldModelTest, WithoutAWaitPeriodFreeformWaitsForAStoppage)
 TEST_F(GlobalWorldModelTest, FreeformAllowanceIsUsedUpAndRenewedAtTheEndOfNormalTime)
 {
     setServerParam("(say_coach_cnt_max 2)(half_time 300)(nr_normal_halfs 2)");
-    WorldFeed feed;
+    WorldFeed feed(M_params.context());
     GlobalWorldModel & world = heardBy(feed.world());
     feed.mode("kick_in_l", GameTime(10, 0));
     EXPECT_TRUE(world.canSendFreeform());
@@ -620,7 +620,7 @@ TEST_F(GlobalWorldModelTest, FreeformBudgetHoldsAtTheEndsOfTheRanges)
     };
     for (const Window & w : windows) {
         SCOPED_TRACE(std::to_string(w.play_on) + " to " + std::to_string(w.now));
-        WorldFeed feed;
+        WorldFeed feed(M_params.context());
         feed.mode("kick_in_l", GameTime(w.play_on, 0));
         feed.mode("play_on", GameTime(w.play_on, 0));
         at(feed.world(), GameTime(w.now, 0));
@@ -632,7 +632,7 @@ TEST_F(GlobalWorldModelTest, FreeformBudgetHoldsAtTheEndsOfTheRanges)
     setServerParam("(half_time 2147483647)(nr_normal_halfs 2147483647)");
     for (const std::int64_t cycle : { std::int64_t { 9223371993905102858 }, MAX_COUNT }) {
         SCOPED_TRACE(cycle);
-        WorldFeed feed;
+        WorldFeed feed(M_params.context());
         const int allowed = feed.world().freeformAllowedCount();
         M_said.clear();
         heardBy(feed.world());
@@ -646,7 +646,7 @@ TEST_F(GlobalWorldModelTest, FreeformBudgetHoldsAtTheEndsOfTheRanges)
         SCOPED_TRACE(count);
         setServerParam(
             "(half_time 1)(nr_normal_halfs 1)(say_coach_cnt_max " + std::to_string(count) + ")");
-        WorldFeed feed;
+        WorldFeed feed(M_params.context());
         heardBy(feed.world());
         for (const int cycle : { 10, 20, 30 }) {
             feed.mode("kick_off_l", GameTime(cycle, 0));
@@ -660,7 +660,7 @@ TEST_F(GlobalWorldModelTest, FreeformBudgetHoldsAtTheEndsOfTheRanges)
 
 TEST_F(GlobalWorldModelTest, KeepsOneRecordPerPlayerWhileItStaysInView)
 {
-    WorldFeed feed;
+    WorldFeed feed(M_params.context());
     GlobalWorldModel & world = feed.world();
     feed.see(GameTime(1, 0), BALL,
         { player(LEFT, 1, Vector2D(-50.0, 0.0)), player(LEFT, 2, Vector2D(-10.0, 0.0), "t"),
@@ -700,7 +700,7 @@ TEST_F(GlobalWorldModelTest, KeepsOneRecordPerPlayerWhileItStaysInView)
 
 TEST_F(GlobalWorldModelTest, AViewOfTheSameTimeIsAppliedOnce)
 {
-    WorldFeed feed;
+    WorldFeed feed(M_params.context());
     GlobalWorldModel & world = heardBy(feed.world());
     feed.see(GameTime(5, 0), BALL, { player(LEFT, 2, Vector2D(-10.0, 0.0), "t") });
     at(world, GameTime(4, 0)); // the clock moved by something else meanwhile
@@ -739,7 +739,7 @@ TEST_F(GlobalWorldModelTest, WarnsOfMissedCyclesAndAppliesTheViewAnyway)
         std::ostringstream name;
         name << c.before << " then " << c.now;
         SCOPED_TRACE(name.str());
-        WorldFeed feed;
+        WorldFeed feed(M_params.context());
         heardBy(feed.world());
         feed.see(c.before, BALL, {});
         M_said.clear();
@@ -762,7 +762,7 @@ TEST_F(GlobalWorldModelTest, WarnsOfMissedCyclesAndAppliesTheViewAnyway)
 
 TEST_F(GlobalWorldModelTest, TeammatesRecoveryFollowsWhatTheyReport)
 {
-    WorldFeed feed;
+    WorldFeed feed(M_params.context());
     GlobalWorldModel & world = feed.world();
     auto memory = std::make_shared<AudioMemory>();
     world.setAudioMemory(memory);
@@ -796,7 +796,7 @@ TEST_F(GlobalWorldModelTest, TeammatesRecoveryFollowsWhatTheyReport)
 
 TEST_F(GlobalWorldModelTest, FindsKickablePlayersAndTheNearestOne)
 {
-    WorldFeed feed;
+    WorldFeed feed(M_params.context());
     GlobalWorldModel & world = feed.world();
     // Type 0 reaches 1.085, type 10 only 0.993.
     world.setPlayerType(LEFT, 2, 10);
@@ -815,7 +815,7 @@ TEST_F(GlobalWorldModelTest, FindsKickablePlayersAndTheNearestOne)
 
 TEST_F(GlobalWorldModelTest, PrintsTheBallAndEveryRecord)
 {
-    WorldFeed feed;
+    WorldFeed feed(M_params.context());
     feed.see(GameTime(7, 0), ViewBall { Vector2D(1.5, -2.0), Vector2D(0.25, 0.0) },
         { player(LEFT, 2, Vector2D(-10.0, 0.0)), player(RIGHT, 4, Vector2D(10.0, 5.0)) });
     std::ostringstream os;

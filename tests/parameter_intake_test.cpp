@@ -1,11 +1,11 @@
 // The server's parameter messages taken into the parameter sets, and what the intake says
 // and assumes when some of them were lost on the way.
 #include <vorsk/coach/parameter_intake.h>
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/player_type.h>
 #include <vorsk/common/server_param.h>
 
-#include <support/param_guard.h>
 #include <support/server_messages.h>
 
 #include <gtest/gtest.h>
@@ -72,13 +72,10 @@ TEST(ParameterIntake, WhatWasLostIsNamedAndThePlayerParametersAssumed)
     };
     for (const auto & c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.lost));
-        vorsk_test::ParamGuard<ServerParam> server_guard(ServerParam::instance());
-        vorsk_test::ParamGuard<PlayerParam> player_guard(PlayerParam::instance());
-        PlayerParam::instance().parse(
+        vorsk::AgentContext context;
+        context.playerParam().parse(
             "(player_param (player_types 7)(pt_max 3)(allow_mult_default_type 1))", 14.0);
-        PlayerTypeSet::instance().clear();
-        ParameterIntake intake(
-            ServerParam::instance(), PlayerParam::instance(), PlayerTypeSet::instance());
+        ParameterIntake intake(context);
 
         const int beyond = takeAllBut(intake, c.lost);
         EXPECT_EQ(beyond > 0, c.assumed);
@@ -88,24 +85,20 @@ TEST(ParameterIntake, WhatWasLostIsNamedAndThePlayerParametersAssumed)
         EXPECT_EQ(assumed, c.assumed);
         EXPECT_TRUE(intake.checked());
         if (c.assumed) {
-            EXPECT_EQ(PlayerParam::i().ptMax(), 1);
-            EXPECT_FALSE(PlayerParam::i().allowMultDefaultType());
+            EXPECT_EQ(context.playerParam().ptMax(), 1);
+            EXPECT_FALSE(context.playerParam().allowMultDefaultType());
         }
-        PlayerTypeSet::instance().clear();
     }
 }
 
 TEST(ParameterIntake, TheLostTypesAreListedUpToABound)
 {
-    vorsk_test::ParamGuard<ServerParam> server_guard(ServerParam::instance());
-    vorsk_test::ParamGuard<PlayerParam> player_guard(PlayerParam::instance());
-    PlayerParam::instance().parse("(player_param (player_types 7))", 14.0);
-    PlayerTypeSet::instance().clear();
-    ParameterIntake intake(
-        ServerParam::instance(), PlayerParam::instance(), PlayerTypeSet::instance());
+    vorsk::AgentContext context;
+    context.playerParam().parse("(player_param (player_types 7))", 14.0);
+    ParameterIntake intake(context);
     // Type 99 alone says there are 100: 98 of them (all but the default type) were lost.
     EXPECT_TRUE(intake.takePlayerType("(player_type (id 99)(player_speed_max 1))", 14.0));
-    EXPECT_EQ(PlayerParam::i().playerTypes(), 100);
+    EXPECT_EQ(context.playerParam().playerTypes(), 100);
     bool assumed = false;
     std::string listed;
     for (int id = 1; id <= 20; ++id) {
@@ -118,5 +111,4 @@ TEST(ParameterIntake, TheLostTypesAreListedUpToABound)
               "1, allow_mult_default_type 0. No opponent is named while his type could be one "
               "not received.");
     EXPECT_TRUE(assumed);
-    PlayerTypeSet::instance().clear();
 }

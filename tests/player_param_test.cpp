@@ -12,18 +12,17 @@ using namespace vorsk;
 
 namespace {
 
-using Guard = vorsk_test::ParamGuard<PlayerParam>;
-
-bool parseCaptured(const std::string & msg, const double version, std::string * err)
+bool parseCaptured(
+    PlayerParam & params, const std::string & msg, const double version, std::string * err)
 {
-    return vorsk_test::parseCaptured(PlayerParam::instance(), msg, version, err);
+    return vorsk_test::parseCaptured(params, msg, version, err);
 }
 
 } // namespace
 
 TEST(PlayerParamTest, Defaults)
 {
-    const PlayerParam & pp = PlayerParam::i();
+    const PlayerParam pp;
     EXPECT_EQ(pp.paramMap().groupName(), "player_param");
     EXPECT_EQ(pp.paramMap().parameters().size(), 29u);
     EXPECT_EQ(pp.playerTypes(), 7);
@@ -37,16 +36,16 @@ TEST(PlayerParamTest, Defaults)
 
 TEST(PlayerParamTest, RealServerMessage)
 {
-    Guard guard(PlayerParam::instance());
+    PlayerParam params;
     const auto lines
         = vorsk_test::realServerLinesStartingWith("init-and-params.txt", "(player_param ");
     ASSERT_EQ(lines.size(), 1u);
 
     std::string err;
-    EXPECT_TRUE(parseCaptured(lines.front(), 14.0, &err));
+    EXPECT_TRUE(parseCaptured(params, lines.front(), 14.0, &err));
     EXPECT_EQ(err, "");
 
-    const PlayerParam & pp = PlayerParam::i();
+    const PlayerParam & pp = params;
     EXPECT_EQ(pp.playerTypes(), 18);
     EXPECT_EQ(pp.subsMax(), 3);
     EXPECT_EQ(pp.ptMax(), 1);
@@ -69,11 +68,11 @@ TEST(PlayerParamTest, RealServerMessage)
 
 TEST(PlayerParamTest, PartialMessagesAndBooleanForms)
 {
-    Guard guard(PlayerParam::instance());
-    const PlayerParam & pp = PlayerParam::i();
+    PlayerParam params;
+    const PlayerParam & pp = params;
     std::string err;
 
-    EXPECT_TRUE(parseCaptured("(player_param (player_types 18))", 8.0, &err));
+    EXPECT_TRUE(parseCaptured(params, "(player_param (player_types 18))", 8.0, &err));
     EXPECT_EQ(pp.playerTypes(), 18);
     EXPECT_EQ(pp.subsMax(), 3);
     EXPECT_EQ(pp.ptMax(), 3);
@@ -81,7 +80,7 @@ TEST(PlayerParamTest, PartialMessagesAndBooleanForms)
     const std::pair<const char *, bool> words[] = { { "0", false }, { "1", true },
         { "false", false }, { "on", true }, { "no", false }, { "yes", true } };
     for (const auto & w : words) {
-        EXPECT_TRUE(parseCaptured(
+        EXPECT_TRUE(parseCaptured(params,
             std::string("(player_param (allow_mult_default_type ") + w.first + "))", 14.0, &err));
         EXPECT_EQ(err, "");
         EXPECT_EQ(pp.allowMultDefaultType(), w.second) << w.first;
@@ -91,14 +90,14 @@ TEST(PlayerParamTest, PartialMessagesAndBooleanForms)
 // A good message, then every kind of bad one: what the good one set stays, value for value.
 TEST(PlayerParamTest, BadMessagesAfterAGoodOneChangeNothing)
 {
-    Guard guard(PlayerParam::instance());
+    PlayerParam params;
     const auto messages
         = vorsk_test::realServerLinesStartingWith("init-and-params.txt", "(player_param ");
     ASSERT_EQ(messages.size(), 1u);
     std::string err;
-    ASSERT_TRUE(parseCaptured(messages.front(), 14.0, &err));
-    const std::string good = vorsk_test::paramValues(PlayerParam::i());
-    ASSERT_EQ(PlayerParam::i().playerTypes(), 18); // the message differs from the defaults
+    ASSERT_TRUE(parseCaptured(params, messages.front(), 14.0, &err));
+    const std::string good = vorsk_test::paramValues(params);
+    ASSERT_EQ(params.playerTypes(), 18); // the message differs from the defaults
 
     const struct {
         const char * msg;
@@ -114,20 +113,21 @@ TEST(PlayerParamTest, BadMessagesAfterAGoodOneChangeNothing)
     };
     for (const auto & b : bad) {
         SCOPED_TRACE(b.msg);
-        parseCaptured(b.msg, b.version, &err);
-        EXPECT_EQ(vorsk_test::paramValues(PlayerParam::i()), good);
+        parseCaptured(params, b.msg, b.version, &err);
+        EXPECT_EQ(vorsk_test::paramValues(params), good);
     }
 }
 
 TEST(PlayerParamTest, OldPositionalFormat)
 {
-    Guard guard(PlayerParam::instance());
-    const PlayerParam & pp = PlayerParam::i();
+    PlayerParam params;
+    const PlayerParam & pp = params;
     std::string err;
 
     // 19 values: three counts, then the 16 ranges from player_speed_max_delta_min on.
-    EXPECT_TRUE(parseCaptured("(player_param 18 4 2 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0 1.1 "
-                              "1.2 1.3 1.4 1.5 1.6)",
+    EXPECT_TRUE(parseCaptured(params,
+        "(player_param 18 4 2 0.1 0.2 0.3 0.4 0.5 0.6 0.7 0.8 0.9 1.0 1.1 "
+        "1.2 1.3 1.4 1.5 1.6)",
         7.0, &err));
     EXPECT_EQ(err, "");
     EXPECT_EQ(pp.playerTypes(), 18);
@@ -143,7 +143,7 @@ TEST(PlayerParamTest, OldPositionalFormat)
     EXPECT_EQ(pp.randomSeed(), -1);
 
     // A non-numeric 5th value: the counts and the first range are set, the rest kept.
-    EXPECT_FALSE(parseCaptured("(player_param 9 5 6 0.7 x 0.9)", 7.0, &err));
+    EXPECT_FALSE(parseCaptured(params, "(player_param 9 5 6 0.7 x 0.9)", 7.0, &err));
     EXPECT_EQ(err, "");
     EXPECT_EQ(pp.playerTypes(), 9);
     EXPECT_EQ(pp.subsMax(), 5);
@@ -158,8 +158,8 @@ TEST(PlayerParamTest, OldPositionalFormat)
 // parameter of the message is kept.
 TEST(PlayerParamTest, CountsBeyondWhatATeamCanUseAreBounded)
 {
-    Guard guard(PlayerParam::instance());
-    const PlayerParam & pp = PlayerParam::i();
+    PlayerParam params;
+    const PlayerParam & pp = params;
     const std::string pt_max_line
         = "player_param: pt_max 2147483647 is more than any team can use; 11 is used\n";
     const std::string types_line = "player_param: player_types 2147483647 is more than a server "
@@ -188,7 +188,7 @@ TEST(PlayerParamTest, CountsBeyondWhatATeamCanUseAreBounded)
     for (const Case & c : cases) {
         SCOPED_TRACE(c.msg);
         std::string err;
-        EXPECT_EQ(parseCaptured(c.msg, c.version, &err), c.ok);
+        EXPECT_EQ(parseCaptured(params, c.msg, c.version, &err), c.ok);
         EXPECT_EQ(err, c.err);
         EXPECT_EQ(pp.playerTypes(), c.player_types);
         EXPECT_EQ(pp.ptMax(), c.pt_max);
@@ -197,14 +197,14 @@ TEST(PlayerParamTest, CountsBeyondWhatATeamCanUseAreBounded)
 
     // The first message kept its other parameters; a later one without the counts says nothing.
     std::string err;
-    ASSERT_TRUE(parseCaptured(
+    ASSERT_TRUE(parseCaptured(params,
         "(player_param (pt_max 2147483647)(player_types 2147483647)(allow_mult_default_type 0)"
         "(random_seed 9)(kick_rand_delta_factor 0.75))",
         14.0, &err));
     EXPECT_FALSE(pp.allowMultDefaultType());
     EXPECT_EQ(pp.randomSeed(), 9);
     EXPECT_DOUBLE_EQ(pp.kickRandDeltaFactor(), 0.75);
-    EXPECT_TRUE(parseCaptured("(player_param (random_seed 10))", 14.0, &err));
+    EXPECT_TRUE(parseCaptured(params, "(player_param (random_seed 10))", 14.0, &err));
     EXPECT_EQ(err, "");
     EXPECT_EQ(pp.ptMax(), 11);
     EXPECT_EQ(pp.playerTypes(), 65535);

@@ -89,11 +89,13 @@ public:
     //! Everything the model and its analysis reported so far.
     const vorsk_test::CaptureReporter & said() const { return M_said; }
 
-    AnalysisMatch(
-        const std::vector<PlayerType> & types, const std::uint64_t seed, const MatchSetup & setup)
+    //! A match of the types and the parameters of context, which must outlive it.
+    AnalysisMatch(const vorsk::AgentContext & context, const std::vector<PlayerType> & types,
+        const std::uint64_t seed, const MatchSetup & setup)
         : M_setup(setup)
         , M_sim(types, seed)
         , M_referee_rand(seed ^ 0x5eedU)
+        , M_world(context)
         , M_time(0, 0)
     {
         M_world.setReporter(&M_said);
@@ -409,7 +411,7 @@ protected:
         Tally tally;
         for (int m = 0; m < matches; ++m) {
             const std::uint64_t seed = first_seed + static_cast<std::uint64_t>(m);
-            AnalysisMatch match(M_params.types(), seed, setup);
+            AnalysisMatch match(M_params.context(), M_params.types(), seed, setup);
             match.kickOff();
             match.play(cycles);
             tally.add(match, match.said().text(), seed);

@@ -38,8 +38,8 @@ struct Feed : WorldFeed {
     //! What the analysis and the model reported.
     CaptureReporter said;
 
-    explicit Feed(const int version = 14)
-        : WorldFeed(version)
+    explicit Feed(const vorsk::AgentContext & context, const int version = 14)
+        : WorldFeed(context, version)
     {
         world().setReporter(&said);
     }
@@ -153,7 +153,7 @@ protected:
 
 TEST_F(PlayerTypeAnalyzerTest, AccelerationsBeyondAllButOneTypeNameIt)
 {
-    Feed feed;
+    Feed feed(M_params.context());
     startPlayOn(feed);
 
     // From standing: 0.67 in one cycle is beyond every type's dash but those of 1 and 11.
@@ -182,7 +182,7 @@ TEST_F(PlayerTypeAnalyzerTest, AccelerationsBeyondAllButOneTypeNameIt)
 
 TEST_F(PlayerTypeAnalyzerTest, NothingIsComparedAcrossACycleGap)
 {
-    Feed feed;
+    Feed feed(M_params.context());
     startPlayOn(feed);
     const Vector2D start(0.0, 0.0);
     feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, start) });
@@ -217,7 +217,7 @@ TEST_F(PlayerTypeAnalyzerTest, NothingIsComparedAcrossTheEndOfTheCycleRange)
     };
     for (const Case & c : cases) {
         SCOPED_TRACE(std::to_string(c.third.cycle()) + ", " + std::to_string(c.third.stopped()));
-        Feed feed;
+        Feed feed(M_params.context());
         startPlayOn(feed);
         feed.see(c.first, FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
         feed.see(c.second, FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
@@ -248,14 +248,14 @@ TEST_F(PlayerTypeAnalyzerTest, AnalysesOnlyFreeMovementAfterTheFirstCycleOfAMode
     };
     for (const Case & c : cases) {
         SCOPED_TRACE(c.mode);
-        Feed feed;
+        Feed feed(M_params.context());
         startPlayOn(feed, c.mode);
         moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.67, 0.0));
         EXPECT_EQ(excluded(feed.world(), 5), c.analysed ? allBut({ 1, 11 }) : std::vector<int>());
     }
 
     // The first cycle of a new mode (a kick-in ends in play on) is not analysed.
-    Feed feed;
+    Feed feed(M_params.context());
     startPlayOn(feed, "kick_in_r");
     feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
     feed.see(GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
@@ -274,7 +274,7 @@ TEST_F(PlayerTypeAnalyzerTest, DecayOfAPlayerWhoTurnedInsteadOfDashing)
     // With the noise allowance of 10% only types of decay 0.364 to 0.444 explain it.
     const std::vector<int> kept = { 0, 2, 3, 6, 7, 9, 13, 17 };
 
-    Feed feed;
+    Feed feed(M_params.context());
     startPlayOn(feed);
     feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
     feed.see(
@@ -295,7 +295,7 @@ TEST_F(PlayerTypeAnalyzerTest, APlayerThatHardlyMovedShowsNoDecay)
     const Case cases[] = { { 0.005, false }, { 0.0099, false }, { 0.02, true } };
     for (const Case & c : cases) {
         SCOPED_TRACE(c.move);
-        Feed feed;
+        Feed feed(M_params.context());
         startPlayOn(feed);
         const Vector2D vel(c.move, 0.0);
         feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(0.0, 0.0)) });
@@ -312,7 +312,7 @@ TEST_F(PlayerTypeAnalyzerTest, APlayerThatHardlyMovedShowsNoDecay)
 
 TEST_F(PlayerTypeAnalyzerTest, AnOpponentWithoutCandidatesIsAnalysedAfresh)
 {
-    Feed feed;
+    Feed feed(M_params.context());
     startPlayOn(feed);
     feed.said.clear();
     moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(1.0, 0.0)); // no type dashes 1.0
@@ -328,7 +328,7 @@ TEST_F(PlayerTypeAnalyzerTest, AnOpponentWithoutCandidatesIsAnalysedAfresh)
 
 TEST_F(PlayerTypeAnalyzerTest, ANamedTypeAtItsLimitIsRuledOutForTheOthers)
 {
-    Feed feed;
+    Feed feed(M_params.context());
     startPlayOn(feed);
     feed.world().setPlayerType(RIGHT, 6, Hetero_Unknown);
     const ViewPlayer six = them(6, Vector2D(10.0, 10.0));
@@ -381,7 +381,7 @@ TEST_F(PlayerTypeAnalyzerTest, MovesTheRefereeMayHaveMadeAreNotHeldAgainstThePla
     for (const Case & c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " from x=" + std::to_string(c.from.x)
             + " y=" + std::to_string(c.from.y));
-        Feed feed;
+        Feed feed(M_params.context());
         startPlayOn(feed, c.mode);
         const ViewBall ball { c.ball, Vector2D(0.0, 0.0) };
         moveInCycle12(feed, c.from, c.from + step, Vector2D(0.0, 0.0), ball);
@@ -390,7 +390,7 @@ TEST_F(PlayerTypeAnalyzerTest, MovesTheRefereeMayHaveMadeAreNotHeldAgainstThePla
 
     // Not held against him, but remembered all the same: with the ball gone far, the next
     // cycle is compared with where the referee's cycle left him, one more step on.
-    Feed feed;
+    Feed feed(M_params.context());
     startPlayOn(feed, "free_kick_l");
     const Vector2D from(10.0, 0.0);
     moveInCycle12(feed, from, from + step, Vector2D(0.0, 0.0), { Vector2D(), Vector2D() });
@@ -417,7 +417,7 @@ TEST_F(PlayerTypeAnalyzerTest, MovesOfAPossibleCollisionAreNotHeldAgainstThePlay
     };
     for (const Case & c : cases) {
         SCOPED_TRACE(c.what);
-        Feed feed;
+        Feed feed(M_params.context());
         startPlayOn(feed);
         const bool ball_near = std::string(c.what) == "near the ball";
         const ViewBall ball { ball_near ? Vector2D(10.61, 0.35) : FAR_BALL.pos_, Vector2D() };
@@ -434,7 +434,7 @@ TEST_F(PlayerTypeAnalyzerTest, MovesOfAPossibleCollisionAreNotHeldAgainstThePlay
     }
 
     // Near a goal post (with its 2 m of margin).
-    Feed feed;
+    Feed feed(M_params.context());
     startPlayOn(feed);
     moveInCycle12(feed, Vector2D(50.0, 6.0), Vector2D(50.61, 6.0));
     EXPECT_TRUE(excluded(feed.world(), 5).empty());
@@ -444,7 +444,7 @@ TEST_F(PlayerTypeAnalyzerTest, TurnsBeyondATypesInertiaRuleItOut)
 {
     // Turning 60 degrees at speed 0.5 needs an inertia moment of at most 4.71: types 0, 2,
     // 3, 4, 6, 7 and 8 are heavier. The player stays on its spot, so the decay tells nothing.
-    Feed feed;
+    Feed feed(M_params.context());
     startPlayOn(feed);
     feed.see(GameTime(10, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D()) });
     feed.see(GameTime(11, 0), FAR_BALL, { OUR_GOALIE, them(5, Vector2D(), Vector2D(0.5, 0.0)) });
@@ -487,7 +487,7 @@ TEST_F(PlayerTypeAnalyzerTest, AKickIsAttributedOnlyToTheOnePlayerWhoCanHaveMade
     };
     for (const Case & c : cases) {
         SCOPED_TRACE(c.what);
-        Feed feed(c.version);
+        Feed feed(M_params.context(), c.version);
         startPlayOn(feed);
         for (int cycle = 10; cycle <= 11; ++cycle) {
             feed.see(GameTime(cycle, 0), still, { OUR_GOALIE, us(9, c.teammate), them(5, kicker) });
@@ -526,7 +526,7 @@ TEST_F(PlayerTypeAnalyzerTest, AKickFlagFarFromTheBallIsNeitherTheKickNorAPause)
         };
         for (const Case & c : cases) {
             SCOPED_TRACE(std::string(c.what) + (precise ? ", precise" : ", default"));
-            Feed feed;
+            Feed feed(M_params.context());
             feed.world().setPreciseTypeAnalysis(precise);
             feed.world().setPlayerType(RIGHT, 6, Hetero_Unknown);
             startPlayOn(feed);
@@ -579,7 +579,7 @@ TEST_F(PlayerTypeAnalyzerTest, PreciselyTheDecayOfOneMoveNamesTheType)
     for (const int type : { 3, 5, 8, 10, 14, 15, 16, 17 }) {
         SCOPED_TRACE(type);
         for (const bool precise : { false, true }) {
-            Feed feed;
+            Feed feed(M_params.context());
             feed.world().setPreciseTypeAnalysis(precise);
             startPlayOn(feed);
             const double decay = M_params.types()[static_cast<std::size_t>(type)].playerDecay();
@@ -613,7 +613,7 @@ TEST_F(PlayerTypeAnalyzerTest, PreciselyAPushedPlayerRulesOutNothing)
     };
     for (const Case & c : cases) {
         SCOPED_TRACE(c.what);
-        Feed feed;
+        Feed feed(M_params.context());
         feed.world().setPreciseTypeAnalysis(true);
         startPlayOn(feed);
         feed.said.clear();
@@ -640,11 +640,11 @@ TEST_F(PlayerTypeAnalyzerTest, PreciselyTheDefaultTypeOfTheOthersCountsTowardIts
     for (const Case & c : cases) {
         SCOPED_TRACE(std::string(c.precise ? "precise" : "default") + ", allow_mult_default_type "
             + (c.allow_mult_default_type ? "1" : "0") + (c.goalie_seen ? "" : ", no goalie"));
-        ASSERT_TRUE(PlayerParam::instance().parse(c.allow_mult_default_type
+        ASSERT_TRUE(M_params.context().playerParam().parse(c.allow_mult_default_type
                 ? "(player_param (allow_mult_default_type 1))"
                 : "(player_param (allow_mult_default_type 0))",
             14.0));
-        Feed feed;
+        Feed feed(M_params.context());
         feed.world().setPreciseTypeAnalysis(c.precise);
         startPlayOn(feed);
         // Standing: no evidence.
@@ -673,7 +673,7 @@ TEST_F(PlayerTypeAnalyzerTest, ABallThatMayHaveBouncedOrBeenTackledNamesNoKicker
     for (const Case & c : cases) {
         for (const bool precise : { false, true }) {
             SCOPED_TRACE(std::string(c.what) + (precise ? ", precise" : ", default"));
-            Feed feed;
+            Feed feed(M_params.context());
             feed.world().setPreciseTypeAnalysis(precise);
             startPlayOn(feed);
             const ViewPlayer other_before = us(9, c.other.pos_);
@@ -718,7 +718,7 @@ TEST_F(PlayerTypeAnalyzerTest, UnusualMovesOfTheTrueTypeKeepIt)
     for (const Case & c : cases) {
         for (const bool precise : { false, true }) {
             SCOPED_TRACE(std::string(c.what) + (precise ? ", precise" : ", default"));
-            Feed feed;
+            Feed feed(M_params.context());
             feed.world().setPreciseTypeAnalysis(precise);
             startPlayOn(feed);
             feed.see(GameTime(10, 0), FAR_BALL,
@@ -773,7 +773,7 @@ TEST_F(PlayerTypeAnalyzerTest, ATypeWhoseDescriptionWasLostIsNamedOnlyOnEvidence
 {
     // The server announced 19 types; the description of type 18 never arrived. The server
     // draws every type's decay between 0.3 and 0.5 (its player parameters).
-    ASSERT_TRUE(PlayerParam::instance().parse("(player_param (player_types 19))", 14.0));
+    ASSERT_TRUE(M_params.context().playerParam().parse("(player_param (player_types 19))", 14.0));
     const int lost = 18;
     const int received = 1;
     const double received_decay = M_params.types()[received].playerDecay();
@@ -782,7 +782,7 @@ TEST_F(PlayerTypeAnalyzerTest, ATypeWhoseDescriptionWasLostIsNamedOnlyOnEvidence
     // By default: every received type but one ruled out by the dashes; the lost one may be
     // the player's all the same, so nobody is named.
     {
-        Feed feed;
+        Feed feed(M_params.context());
         startPlayOn(feed);
         feed.said.clear();
         moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.70, 0.0));
@@ -796,7 +796,7 @@ TEST_F(PlayerTypeAnalyzerTest, ATypeWhoseDescriptionWasLostIsNamedOnlyOnEvidence
     // Precisely: three moves that agree on a received type's decay pin it; a lost type
     // falls that close to it once in 10000.
     {
-        Feed feed;
+        Feed feed(M_params.context());
         feed.world().setPreciseTypeAnalysis(true);
         startPlayOn(feed);
         EXPECT_EQ(runAtDecay(feed, received_decay, 3),
@@ -805,7 +805,7 @@ TEST_F(PlayerTypeAnalyzerTest, ATypeWhoseDescriptionWasLostIsNamedOnlyOnEvidence
     // Precisely: moves that agree on a decay no received type has show the lost type. The
     // first three cannot tell it from pushes; from the fourth on they name it.
     {
-        Feed feed;
+        Feed feed(M_params.context());
         feed.world().setPreciseTypeAnalysis(true);
         startPlayOn(feed);
         EXPECT_EQ(runAtDecay(feed, lost_decay, 3), "");
@@ -826,7 +826,7 @@ TEST_F(PlayerTypeAnalyzerTest, ANameIsGivenUpForAnotherDecayNotForAPush)
     const double other_decay = M_params.types()[2].playerDecay();
     for (const bool precise : { false, true }) {
         SCOPED_TRACE(precise ? "precise" : "default");
-        Feed feed;
+        Feed feed(M_params.context());
         feed.world().setPreciseTypeAnalysis(precise);
         startPlayOn(feed);
         if (precise) {
@@ -870,7 +870,7 @@ TEST_F(PlayerTypeAnalyzerTest, FewerTypesAnnouncedUnderANamedOpponentAreSafe)
 {
     // A later player_param message announces fewer types than the one the opponent was
     // named with: his flags shrink under the name, which must not be written past.
-    Feed feed;
+    Feed feed(M_params.context());
     startPlayOn(feed);
     feed.said.clear();
     moveInCycle12(feed, Vector2D(0.0, 0.0), Vector2D(0.70, 0.0));
@@ -878,7 +878,7 @@ TEST_F(PlayerTypeAnalyzerTest, FewerTypesAnnouncedUnderANamedOpponentAreSafe)
     ASSERT_EQ(feed.world().theirPlayerTypeId(5), 1);
 
     // Then he moves with the decay of type 0, the only one left.
-    ASSERT_TRUE(PlayerParam::instance().parse("(player_param (player_types 1))", 14.0));
+    ASSERT_TRUE(M_params.context().playerParam().parse("(player_param (player_types 1))", 14.0));
     feed.said.clear();
     for (std::int64_t cycle = 14; cycle <= 16; ++cycle) {
         const double x = 1.40 + 0.3 * static_cast<double>(cycle - 13);
@@ -893,7 +893,7 @@ TEST_F(PlayerTypeAnalyzerTest, FewerTypesAnnouncedUnderANamedOpponentAreSafe)
 
 TEST_F(PlayerTypeAnalyzerTest, RejectsNumbersOutsideTheTeam)
 {
-    Feed feed;
+    Feed feed(M_params.context());
     const PlayerTypeAnalyzer & analyzer = feed.world().playerTypeAnalyzer();
     EXPECT_EQ(analyzer.playerTypeId(0), Hetero_Unknown);
     EXPECT_EQ(analyzer.playerTypeId(12), Hetero_Unknown);
@@ -915,7 +915,7 @@ TEST_F(PlayerTypeAnalyzerTest, RejectsNumbersOutsideTheTeam)
     feed.world().setPlayerType(RIGHT, 12, Hetero_Unknown); // refused by the world model
     EXPECT_TRUE(feed.said.contains("Illegal unum 12"));
 
-    PlayerTypeAnalyzer other;
+    PlayerTypeAnalyzer other(M_params.context());
     ProcessReportCapture process;
     other.reset(0);
     // The location it names stays as released, wherever the code moves.

@@ -1,3 +1,4 @@
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/player_type.h>
 #include <vorsk/common/server_param.h>
@@ -5,7 +6,6 @@
 #include <vorsk/geom/vector_2d.h>
 
 #include <support/fixture_lines.h>
-#include <support/param_guard.h>
 #include <support/report_capture.h>
 
 #include <gtest/gtest.h>
@@ -23,47 +23,9 @@ using vorsk_test::Reports;
 
 namespace {
 
-//! A set of its own, so that tests do not fill the process-wide one.
-class TestTypeSet : public PlayerTypeSet {
-public:
-    TestTypeSet() = default;
-};
-
 std::vector<std::string> realTypeMessages()
 {
     return vorsk_test::realServerLinesStartingWith("init-and-params.txt", "(player_type ");
-}
-
-//! Applies the real server's parameter messages for the lifetime of the object.
-class RealServerParams {
-private:
-    vorsk_test::ParamGuard<ServerParam> M_server_guard { ServerParam::instance() };
-    vorsk_test::ParamGuard<PlayerParam> M_player_guard { PlayerParam::instance() };
-
-public:
-    RealServerParams()
-    {
-        const std::string sp
-            = vorsk_test::realServerLinesStartingWith("init-and-params.txt", "(server_param ")
-                  .at(0);
-        const std::string pp
-            = vorsk_test::realServerLinesStartingWith("init-and-params.txt", "(player_param ")
-                  .at(0);
-        ServerParam::instance().parse(sp.c_str(), 14.0);
-        PlayerParam::instance().parse(pp.c_str(), 14.0);
-    }
-};
-
-//! Reads a type message; what it reported goes to *reports.
-PlayerType parseType(
-    const std::string & msg, Reports * reports = nullptr, const double version = 14.0)
-{
-    ProcessReportCapture capture;
-    PlayerType t(msg.c_str(), version);
-    if (reports) {
-        *reports = capture.take();
-    }
-    return t;
 }
 
 //! Error reports of the types, one a line.
@@ -72,28 +34,62 @@ Reports typeErrors(const std::vector<std::string> & lines)
     return vorsk_test::errorReports("player_type", lines);
 }
 
-void setPlayerTypes(const int n)
-{
-    const std::string msg = "(player_param (player_types " + std::to_string(n) + "))";
-    PlayerParam::instance().parse(msg.c_str(), 14.0);
-}
+//! Every test reads parameters of its own: the defaults until it changes them.
+class PlayerTypeTest : public testing::Test {
+protected:
+    AgentContext M_context;
+
+    ServerParam & sp() { return M_context.serverParam(); }
+    PlayerParam & pp() { return M_context.playerParam(); }
+
+    //! The real server's parameter messages.
+    void useRealServerParams()
+    {
+        const std::string sp_msg
+            = vorsk_test::realServerLinesStartingWith("init-and-params.txt", "(server_param ")
+                  .at(0);
+        const std::string pp_msg
+            = vorsk_test::realServerLinesStartingWith("init-and-params.txt", "(player_param ")
+                  .at(0);
+        ASSERT_TRUE(sp().parse(sp_msg.c_str(), 14.0));
+        ASSERT_TRUE(pp().parse(pp_msg.c_str(), 14.0));
+    }
+
+    //! Reads a type message; what it reported goes to *reports.
+    PlayerType parseType(
+        const std::string & msg, Reports * reports = nullptr, const double version = 14.0)
+    {
+        ProcessReportCapture capture;
+        PlayerType t(sp(), msg.c_str(), version);
+        if (reports) {
+            *reports = capture.take();
+        }
+        return t;
+    }
+
+    void setPlayerTypes(const int n)
+    {
+        const std::string msg = "(player_param (player_types " + std::to_string(n) + "))";
+        pp().parse(msg.c_str(), 14.0);
+    }
+};
 
 } // namespace
 
-TEST(PlayerTypeTest, RealTypesLoadInOrderAndTheDummyBecomesTheFastest)
+TEST_F(PlayerTypeTest, RealTypesLoadInOrderAndTheDummyBecomesTheFastest)
 {
-    RealServerParams real;
+    useRealServerParams();
     const std::vector<std::string> msgs = realTypeMessages();
     ASSERT_EQ(msgs.size(), 18u);
-    ASSERT_EQ(PlayerParam::i().playerTypes(), 18);
+    ASSERT_EQ(pp().playerTypes(), 18);
 
-    TestTypeSet set;
+    PlayerTypeSet set(sp(), pp());
     ASSERT_EQ(set.playerTypeMap().size(), 1u);
     EXPECT_EQ(set.get(-1)->id(), 0);
 
     ProcessReportCapture capture;
     for (std::size_t k = 0; k < msgs.size(); ++k) {
-        const PlayerType t(msgs[k].c_str(), 14.0);
+        const PlayerType t(sp(), msgs[k].c_str(), 14.0);
         EXPECT_EQ(t.id(), static_cast<int>(k));
         set.insert(t);
         // The id-0 message finds the default type in place and is dropped.
@@ -124,31 +120,29 @@ TEST(PlayerTypeTest, RealTypesLoadInOrderAndTheDummyBecomesTheFastest)
 
     // The real id-0 message yields the same values as the default type rebuilt from the
     // server's parameters.
-    const PlayerType from_msg(msgs[0].c_str(), 14.0);
+    const PlayerType from_msg(sp(), msgs[0].c_str(), 14.0);
     EXPECT_EQ(from_msg.toStr(), set.get(0)->toStr());
 }
 
-TEST(PlayerTypeTest, IdZeroMessageIsDroppedAndResetOnlyRefreshesTheDummy)
+TEST_F(PlayerTypeTest, IdZeroMessageIsDroppedAndResetOnlyRefreshesTheDummy)
 {
-    vorsk_test::ParamGuard<ServerParam> sguard(ServerParam::instance());
-    vorsk_test::ParamGuard<PlayerParam> pguard(PlayerParam::instance());
     setPlayerTypes(3);
 
-    TestTypeSet set;
+    PlayerTypeSet set(sp(), pp());
     set.insert(parseType("(player_type (id 0)(player_speed_max 2)(player_decay 0.3))"));
     EXPECT_DOUBLE_EQ(set.get(0)->playerSpeedMax(), 1.2); // the server's default stays
 
     // New server parameters: the default type in the map stays, the dummy follows.
-    ServerParam::instance().parse("(server_param (player_speed_max 1.3))", 14.0);
+    sp().parse("(server_param (player_speed_max 1.3))", 14.0);
     set.resetDefaultType();
     EXPECT_DOUBLE_EQ(set.get(0)->playerSpeedMax(), 1.2);
     EXPECT_DOUBLE_EQ(set.get(-1)->playerSpeedMax(), 1.3);
     EXPECT_EQ(set.playerTypeMap().size(), 1u);
 }
 
-TEST(PlayerTypeTest, DerivedQuantitiesOfRealTypes)
+TEST_F(PlayerTypeTest, DerivedQuantitiesOfRealTypes)
 {
-    RealServerParams real;
+    useRealServerParams();
     const std::vector<std::string> msgs = realTypeMessages();
     ASSERT_EQ(msgs.size(), 18u);
 
@@ -220,10 +214,8 @@ TEST(PlayerTypeTest, DerivedQuantitiesOfRealTypes)
     }
 }
 
-TEST(PlayerTypeTest, DummyRuleSpeedFirstThenCycles)
+TEST_F(PlayerTypeTest, DummyRuleSpeedFirstThenCycles)
 {
-    vorsk_test::ParamGuard<ServerParam> sguard(ServerParam::instance());
-    vorsk_test::ParamGuard<PlayerParam> pguard(PlayerParam::instance());
     setPlayerTypes(3);
 
     // Under the default server parameters (speed limit 1.2, full power 100, effort 1),
@@ -234,7 +226,7 @@ TEST(PlayerTypeTest, DummyRuleSpeedFirstThenCycles)
     //   decay 0.58, dpr 0.004641 -> rsm 1.105, 9 cycles   (F9)
     //   decay 0.62, dpr 0.004256 -> rsm 1.120, 10 cycles  (V10)
     // The default type (rsm 1.0) is slower than all of them by more than 0.01.
-    auto type = [](const int id, const double decay, const double dpr) {
+    auto type = [this](const int id, const double decay, const double dpr) {
         std::ostringstream os;
         os << "(player_type (id " << id << ")(player_decay " << decay << ")(dash_power_rate " << dpr
            << ")(effort_max 1))";
@@ -256,7 +248,7 @@ TEST(PlayerTypeTest, DummyRuleSpeedFirstThenCycles)
     };
     for (const Case & c : cases) {
         SCOPED_TRACE(c.what);
-        TestTypeSet set;
+        PlayerTypeSet set(sp(), pp());
         const PlayerType t1 = type(1, c.decay1, c.dpr1);
         const PlayerType t2 = type(2, c.decay2, c.dpr2);
         set.insert(t1);
@@ -271,7 +263,7 @@ TEST(PlayerTypeTest, DummyRuleSpeedFirstThenCycles)
     EXPECT_NEAR(type(1, 0.62, 0.004256).realSpeedMax(), 1.12, 1e-9);
 }
 
-TEST(PlayerTypeTest, MessageErrors)
+TEST_F(PlayerTypeTest, MessageErrors)
 {
     Reports err;
 
@@ -281,7 +273,7 @@ TEST(PlayerTypeTest, MessageErrors)
         &err);
     EXPECT_EQ(t.id(), 5);
     EXPECT_DOUBLE_EQ(t.playerSpeedMax(), 1.1);
-    EXPECT_DOUBLE_EQ(t.playerDecay(), ServerParam::i().defaultPlayerDecay());
+    EXPECT_DOUBLE_EQ(t.playerDecay(), sp().defaultPlayerDecay());
     EXPECT_EQ(err, typeErrors({ "player_type: param name error (player_decay 0.5))" }));
 
     t = parseType("(player_type (id 3)(player_decay 0.5)(kick_rand abc)(inertia_moment 2))", &err);
@@ -300,21 +292,20 @@ TEST(PlayerTypeTest, MessageErrors)
              "(server_param (id 1))", "", "((((" }) {
         t = parseType(bad, &err);
         EXPECT_EQ(t.id(), -1) << bad;
-        EXPECT_DOUBLE_EQ(t.playerSize(), ServerParam::i().defaultPlayerSize());
+        EXPECT_DOUBLE_EQ(t.playerSize(), sp().defaultPlayerSize());
         EXPECT_EQ(err, typeErrors({ std::string("PlayerType id read error. ") + bad }));
     }
 
     // Such a type is not inserted: it would take a real type's place.
-    vorsk_test::ParamGuard<PlayerParam> pguard(PlayerParam::instance());
     setPlayerTypes(2);
-    TestTypeSet set;
+    PlayerTypeSet set(sp(), pp());
     set.insert(t);
     EXPECT_EQ(set.playerTypeMap().size(), 1u);
     set.insert(parseType("(player_type (id 1))"));
     EXPECT_EQ(set.playerTypeMap().size(), 2u);
 }
 
-TEST(PlayerTypeTest, ValuesInEveryFormOfTheCLibrary)
+TEST_F(PlayerTypeTest, ValuesInEveryFormOfTheCLibrary)
 {
     const struct {
         const char * value;
@@ -341,7 +332,7 @@ TEST(PlayerTypeTest, ValuesInEveryFormOfTheCLibrary)
         const PlayerType t = parseType(msg, &err);
         EXPECT_EQ(t.id(), 2);
         if (c.refused) {
-            EXPECT_DOUBLE_EQ(t.playerDecay(), ServerParam::i().defaultPlayerDecay());
+            EXPECT_DOUBLE_EQ(t.playerDecay(), sp().defaultPlayerDecay());
             EXPECT_EQ(err,
                 typeErrors({ std::string("PlayerType parameter read error: (player_decay ")
                     + c.value + ")(player_size 0.4))" }));
@@ -363,7 +354,7 @@ TEST(PlayerTypeTest, ValuesInEveryFormOfTheCLibrary)
     EXPECT_EQ(err, typeErrors({ "PlayerType id read error. (player_type (" + long_name + " 1))" }));
 }
 
-TEST(PlayerTypeTest, OldMessageFormat)
+TEST_F(PlayerTypeTest, OldMessageFormat)
 {
     Reports err;
     PlayerType t
@@ -381,7 +372,7 @@ TEST(PlayerTypeTest, OldMessageFormat)
     EXPECT_DOUBLE_EQ(t.extraStamina(), 10);
     EXPECT_DOUBLE_EQ(t.effortMax(), 0.9);
     EXPECT_DOUBLE_EQ(t.effortMin(), 0.5);
-    EXPECT_DOUBLE_EQ(t.kickPowerRate(), ServerParam::i().kickPowerRate());
+    EXPECT_DOUBLE_EQ(t.kickPowerRate(), sp().kickPowerRate());
     EXPECT_DOUBLE_EQ(t.catchAreaLengthStretch(), 1.0);
     // 100 * 0.005 * 0.9 / (1 - 0.5) = 0.9
     EXPECT_NEAR(t.realSpeedMax(), 0.9, 1e-12);
@@ -391,13 +382,13 @@ TEST(PlayerTypeTest, OldMessageFormat)
     EXPECT_EQ(err, Reports());
     EXPECT_EQ(t.id(), 4);
     EXPECT_DOUBLE_EQ(t.playerSpeedMax(), 1.1);
-    EXPECT_DOUBLE_EQ(t.staminaIncMax(), ServerParam::i().defaultStaminaIncMax());
-    EXPECT_DOUBLE_EQ(t.playerDecay(), ServerParam::i().defaultPlayerDecay());
+    EXPECT_DOUBLE_EQ(t.staminaIncMax(), sp().defaultStaminaIncMax());
+    EXPECT_DOUBLE_EQ(t.playerDecay(), sp().defaultPlayerDecay());
 }
 
-TEST(PlayerTypeTest, GetAndDefaultSet)
+TEST_F(PlayerTypeTest, GetAndDefaultSet)
 {
-    TestTypeSet set;
+    PlayerTypeSet set(sp(), pp());
     ASSERT_NE(set.get(0), nullptr);
     EXPECT_EQ(set.get(0)->id(), 0);
     EXPECT_EQ(set.get(-1), &set.dummyType());
@@ -411,25 +402,24 @@ TEST(PlayerTypeTest, GetAndDefaultSet)
 
     // The default type mirrors the server's parameters.
     const PlayerType & d = *set.get(0);
-    const ServerParam & sp = ServerParam::i();
-    EXPECT_DOUBLE_EQ(d.playerSpeedMax(), sp.defaultPlayerSpeedMax());
-    EXPECT_DOUBLE_EQ(d.effortMax(), sp.effortInit());
-    EXPECT_DOUBLE_EQ(d.kickableArea(), sp.defaultKickableArea());
-    EXPECT_DOUBLE_EQ(d.realSpeedMax(), sp.defaultRealSpeedMax());
+    const ServerParam & params = sp();
+    EXPECT_DOUBLE_EQ(d.playerSpeedMax(), params.defaultPlayerSpeedMax());
+    EXPECT_DOUBLE_EQ(d.effortMax(), params.effortInit());
+    EXPECT_DOUBLE_EQ(d.kickableArea(), params.defaultKickableArea());
+    EXPECT_DOUBLE_EQ(d.realSpeedMax(), params.defaultRealSpeedMax());
 
     // The process-wide set starts the same way.
     ASSERT_NE(PlayerTypeSet::i().get(0), nullptr);
     EXPECT_EQ(PlayerTypeSet::i().get(0)->id(), 0);
 }
 
-TEST(PlayerTypeTest, DashTableUnderDefaultsAndWhenStaminaRunsOut)
+TEST_F(PlayerTypeTest, DashTableUnderDefaultsAndWhenStaminaRunsOut)
 {
-    vorsk_test::ParamGuard<ServerParam> guard(ServerParam::instance());
 
     // Defaults: A = 0.6, decay 0.4, top speed 1.0 is below the limit 1.2, so the speed
     // after n dashes is 1 - 0.4^n and the distance the sum of those speeds:
     // 0.6, 1.44, 2.376, 3.3504; within 0.01 of 1.0 first at n = 6 (1 - 0.4^6 = 0.995904).
-    PlayerType t;
+    PlayerType t(sp());
     ASSERT_EQ(t.dashDistanceTable().size(), 50u);
     const double expected[] = { 0.6, 1.44, 2.376, 3.3504 };
     for (int k = 0; k < 4; ++k) {
@@ -441,23 +431,23 @@ TEST(PlayerTypeTest, DashTableUnderDefaultsAndWhenStaminaRunsOut)
     EXPECT_EQ(t.cyclesToReachMaxSpeed(-50.0), 5);
 
     // With no capacity left nothing is regained: 4000 stamina last exactly 40 dashes.
-    ServerParam::instance().parse("(server_param (stamina_capacity 0))", 14.0);
-    const PlayerType tired;
+    sp().parse("(server_param (stamina_capacity 0))", 14.0);
+    const PlayerType tired(sp());
     EXPECT_EQ(tired.dashDistanceTable().size(), 40u);
 
     // A speed limit below the reachable speed: the dash that would pass it is cut, and
     // the top speed is the limit. 100 * 0.006 / (1 - 0.6) = 1.5 > 1.2.
-    ServerParam::instance().parse("(server_param (stamina_capacity -1)(player_decay 0.6))", 14.0);
-    const PlayerType limited;
+    sp().parse("(server_param (stamina_capacity -1)(player_decay 0.6))", 14.0);
+    const PlayerType limited(sp());
     EXPECT_DOUBLE_EQ(limited.realSpeedMax(), 1.2);
     // speeds 0.6, 0.96, 1.176, then 1.176 * 0.6 + 0.6 > 1.2 so the 4th dash reaches 1.2
     EXPECT_NEAR(limited.dashDistanceTable()[3], 0.6 + 0.96 + 1.176 + 1.2, 1e-12);
     EXPECT_EQ(limited.cyclesToReachMaxSpeed(), 4);
 }
 
-TEST(PlayerTypeTest, DistanceAndCatchComputations)
+TEST_F(PlayerTypeTest, DistanceAndCatchComputations)
 {
-    RealServerParams real;
+    useRealServerParams();
     const PlayerType t = parseType(realTypeMessages().at(1));
     const std::vector<double> & table = t.dashDistanceTable();
 
@@ -509,24 +499,23 @@ TEST(PlayerTypeTest, DistanceAndCatchComputations)
     EXPECT_DOUBLE_EQ(plain.getCatchProbability(plain.maxCatchableDist()), 1.0);
 
     // A catch probability below 1 makes no distance reliable.
-    ServerParam::instance().parse("(server_param (catch_probability 0.8))", 14.0);
+    sp().parse("(server_param (catch_probability 0.8))", 14.0);
     EXPECT_DOUBLE_EQ(t.reliableCatchableDist(), 0.0);
     EXPECT_DOUBLE_EQ(t.reliableCatchableDist(0.9), 0.0); // 0.9 / 0.8 > 1
     EXPECT_NEAR(t.getCatchProbability(std::hypot(1.2, 0.5)), 0.4, 1e-12);
 }
 
-TEST(PlayerTypeTest, KickDashAndStaminaComputations)
+TEST_F(PlayerTypeTest, KickDashAndStaminaComputations)
 {
-    vorsk_test::ParamGuard<ServerParam> guard(ServerParam::instance());
-    const PlayerType t; // defaults: kpr 0.027, size 0.3, margin 0.7, ball 0.085
+    const PlayerType t(sp()); // defaults: kpr 0.027, size 0.3, margin 0.7, ball 0.085
 
     // 0.027 * (1 - 0.25 * 90 / 180 - 0.25 * (0.585 - 0.385) / 0.7)
     EXPECT_NEAR(t.kickRate(0.585, -90.0), 0.027 * (1 - 0.125 - 0.25 * 0.2 / 0.7), 1e-12);
     EXPECT_NEAR(t.kickRate(0.385, 0.0), 0.027, 1e-12);
     EXPECT_NEAR(t.dashRate(0.8), 0.0048, 1e-12);
     EXPECT_NEAR(t.dashRate(0.8, 90.0), 0.0048, 1e-12); // dash angles limited to 0
-    ServerParam::instance().parse("(server_param (max_dash_angle 180)(min_dash_angle -180)"
-                                  "(dash_angle_step 1))",
+    sp().parse("(server_param (max_dash_angle 180)(min_dash_angle -180)"
+               "(dash_angle_step 1))",
         14.0);
     EXPECT_NEAR(t.dashRate(0.8, 90.0), 0.0048 * 0.25, 1e-12);
 
@@ -544,9 +533,9 @@ TEST(PlayerTypeTest, KickDashAndStaminaComputations)
     EXPECT_DOUBLE_EQ(t.getOneStepStaminaComsumption(), 55.0);
 }
 
-TEST(PlayerTypeTest, NormalizeAccel)
+TEST_F(PlayerTypeTest, NormalizeAccel)
 {
-    const PlayerType t; // speed limit 1.2
+    const PlayerType t(sp()); // speed limit 1.2
     // Within the limit: unchanged.
     double mag = 0.5;
     EXPECT_FALSE(t.normalizeAccel(Vector2D(0.5, 0.0), AngleDeg(0.0), &mag));
@@ -579,9 +568,9 @@ TEST(PlayerTypeTest, NormalizeAccel)
     EXPECT_DOUBLE_EQ(none.r(), 0.0);
 }
 
-TEST(PlayerTypeTest, TextForms)
+TEST_F(PlayerTypeTest, TextForms)
 {
-    RealServerParams real;
+    useRealServerParams();
     // The message form reproduces the server's own message.
     for (const std::string & msg : realTypeMessages()) {
         EXPECT_EQ(parseType(msg).toStr(), msg);
@@ -604,7 +593,7 @@ TEST(PlayerTypeTest, TextForms)
         "  effort_max : 0.882467\n"
         "  effort_min : 0.482467\n");
 
-    TestTypeSet set;
+    PlayerTypeSet set(sp(), pp());
     std::ostringstream all;
     set.print(all);
     EXPECT_EQ(all.str().rfind("All Player Types: 1\nplayer_type id : 0\n", 0), 0u);

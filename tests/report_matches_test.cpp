@@ -2,7 +2,6 @@
 // version, what the form of the server's messages tells without one, and which facts a
 // match's parameter messages tell (a protocol-7 server's hold fewer).
 #include <support/fixture_lines.h>
-#include <support/real_server_params.h>
 #include <support/world_feed.h>
 
 #include <log_matches.h>
@@ -229,8 +228,6 @@ std::vector<std::string> protocol7Opening()
 
 class ReportProtocolTest : public testing::Test {
 protected:
-    vorsk_test::RealServerParams params;
-
     MatchRecord replay(const std::vector<std::string> & lines)
     {
         LogText log;

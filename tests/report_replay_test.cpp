@@ -156,7 +156,7 @@ TEST_F(ReportReplayTest, RunningShapeBallAndEventsOfAShortMatch)
     EXPECT_EQ(rec.heard_[0].unum_, 4);
     EXPECT_EQ(rec.heard_[0].cycle_, 3);
     EXPECT_NEAR(rec.heard_[0].stamina_, vorsk::AudioCodec::i().decodeCharToPercentage(s), 1e-6);
-    const vorsk::ServerParam & sp = vorsk::ServerParam::i();
+    const vorsk::ServerParam & sp = params.serverParam();
     EXPECT_NEAR(rec.heard_[0].recovery_,
         sp.recoverMin()
             + (sp.recoverInit() - sp.recoverMin())
@@ -206,7 +206,7 @@ TEST_F(ReportReplayTest, TypesLeftForASubstitutedOpponentAfterAKickFromAfar)
         { far_teammate, player(vorsk::RIGHT, 5, kicker) });
 
     int reach = 0;
-    for (const auto & entry : vorsk::PlayerTypeSet::i().playerTypeMap()) {
+    for (const auto & entry : params.playerTypes().playerTypeMap()) {
         reach += (ball.dist(kicker) > entry.second.kickableArea() + 0.001) ? 0 : 1;
     }
     ASSERT_GT(reach, 1);

@@ -6,7 +6,6 @@
 
 #include <support/dlog_capture.h>
 #include <support/fixture_lines.h>
-#include <support/param_guard.h>
 #include <support/report_capture.h>
 
 #include <gtest/gtest.h>
@@ -83,9 +82,22 @@ const Block POS3 { 3, { F(512), F(512) } };
 const Block UNUM_POS4 { 4, { Field { 16, 1, 11 }, F(512), F(1024) } };
 const Block PERCENT1 { 1, { F(74) } };
 
+//! The real server's parameters: ball speed limit 3, stamina 8000, recovery 0.5..1.
+const ServerParam & realServer()
+{
+    static ServerParam sp;
+    static const bool parsed = [] {
+        const auto lines
+            = vorsk_test::realServerLinesStartingWith("init-and-params.txt", "(server_param ");
+        return lines.size() == 1 && sp.parse(lines[0].c_str(), 14.0);
+    }();
+    EXPECT_TRUE(parsed);
+    return sp;
+}
+
 double ballMax()
 {
-    return ServerParam::i().ballSpeedMax();
+    return realServer().ballSpeedMax();
 }
 double x10(const int c)
 {
@@ -169,7 +181,7 @@ void expectSidePlayer(const AudioMemory & m, const std::vector<int> & c, const i
 
 template <typename Parser> std::shared_ptr<SayMessageParser> make(std::shared_ptr<AudioMemory> m)
 {
-    return std::make_shared<Parser>(m);
+    return std::make_shared<Parser>(m, realServer());
 }
 
 struct ItemRow {
@@ -297,7 +309,7 @@ const std::vector<ItemRow> & itemRows()
                 EXPECT_EQ(p.unum_, SENDER);
                 expectVec(p.pos_, 0.4 * c[0][3] - 52.5, 0.4 * c[0][2] - 34.0);
                 EXPECT_NEAR(p.body_, 6.0 * c[0][1] - 180.0, TOL);
-                EXPECT_NEAR(p.stamina_, c[0][0] * ServerParam::i().staminaMax() / 10.0, TOL);
+                EXPECT_NEAR(p.stamina_, c[0][0] * realServer().staminaMax() / 10.0, TOL);
             } },
         { "teammate", make<TeammateMessageParser>, 'T', 5,
             { { 4, { F(180), F(98), F(151), F(11) } } },
@@ -368,18 +380,12 @@ Codes codesFor(const ItemRow & row, const int round, std::mt19937 & rng)
 
 class SayMessageParserTest : public testing::Test {
 protected:
-    // The real server's parameters: ball speed limit 3, stamina 8000, recovery 0.5..1.
-    vorsk_test::ParamGuard<ServerParam> M_guard { ServerParam::instance() };
     std::shared_ptr<AudioMemory> M_memory = std::make_shared<AudioMemory>();
 
     void SetUp() override
     {
-        const auto lines
-            = vorsk_test::realServerLinesStartingWith("init-and-params.txt", "(server_param ");
-        ASSERT_EQ(lines.size(), 1u);
-        ASSERT_TRUE(ServerParam::instance().parse(lines[0].c_str(), 14.0));
-        ASSERT_EQ(ServerParam::i().ballSpeedMax(), 3.0);
-        ASSERT_EQ(ServerParam::i().staminaMax(), 8000.0);
+        ASSERT_EQ(realServer().ballSpeedMax(), 3.0);
+        ASSERT_EQ(realServer().staminaMax(), 8000.0);
     }
 
     //! Error stream, debug lines (sensor topic) and result of one parse into a fresh memory.
@@ -718,13 +724,14 @@ TEST_F(SayMessageParserTest, TheLibrarysTableHoldsEveryKindOnceAsItsClassSaysIt)
         const ItemRow & row = rowOf(kind.header_);
         EXPECT_EQ(row.header, kind.header_);
         EXPECT_EQ(kind.length_, row.length);
-        EXPECT_EQ(kind.make_(M_memory)->header(), kind.header_);
+        EXPECT_EQ(kind.make_(M_memory, realServer())->header(), kind.header_);
         headers.insert(kind.header_);
     }
     EXPECT_EQ(headers.size(), itemRows().size());
 
     // One parser per row, in the table's order, each writing the memory given.
-    const std::vector<std::shared_ptr<SayMessageParser>> parsers = makeSayMessageParsers(M_memory);
+    const std::vector<std::shared_ptr<SayMessageParser>> parsers
+        = makeSayMessageParsers(M_memory, realServer());
     ASSERT_EQ(parsers.size(), SAY_ITEM_KIND_COUNT);
     for (std::size_t i = 0; i < parsers.size(); ++i) {
         EXPECT_EQ(parsers[i]->header(), sayItemKinds()[i].header_);

@@ -18,8 +18,6 @@ using namespace vorsk;
 
 namespace {
 
-using Guard = vorsk_test::ParamGuard<ServerParam>;
-
 std::string serverParamMessage()
 {
     const auto lines
@@ -62,9 +60,10 @@ std::string expectedPrint(const ParamPtr & p, const std::string & server_text)
     return server_text; // numbers as sent; strings keep their quotes in print
 }
 
-bool parseCaptured(const std::string & msg, const double version, std::string * err)
+bool parseCaptured(
+    ServerParam & params, const std::string & msg, const double version, std::string * err)
 {
-    return vorsk_test::parseCaptured(ServerParam::instance(), msg, version, err);
+    return vorsk_test::parseCaptured(params, msg, version, err);
 }
 
 int lineCount(const std::string & s)
@@ -80,7 +79,7 @@ int lineCount(const std::string & s)
 
 TEST(ServerParamTest, DefaultsAndDerivedValues)
 {
-    const ServerParam & sp = ServerParam::i();
+    const ServerParam sp;
     EXPECT_EQ(sp.paramMap().groupName(), "server_param");
     EXPECT_EQ(sp.paramMap().parameters().size(), 194u);
     for (const ParamPtr & p : sp.paramMap().parameters()) {
@@ -121,17 +120,17 @@ TEST(ServerParamTest, DefaultsAndDerivedValues)
 
 TEST(ServerParamTest, RealServerMessageSetsEveryKnownParameter)
 {
-    Guard guard(ServerParam::instance());
+    ServerParam params;
     const std::string msg = serverParamMessage();
     ASSERT_FALSE(msg.empty());
     const auto pairs = fixturePairs(msg);
     ASSERT_EQ(pairs.size(), 187u);
 
     std::string err;
-    EXPECT_TRUE(parseCaptured(msg, 14.0, &err));
+    EXPECT_TRUE(parseCaptured(params, msg, 14.0, &err));
     EXPECT_EQ(err, ""); // the server sends nothing this system does not know
 
-    const ParamMap & map = ServerParam::i().paramMap();
+    const ParamMap & map = params.paramMap();
     for (const auto & kv : pairs) {
         SCOPED_TRACE(kv.first);
         const ParamPtr p = map.findLongName(kv.first);
@@ -142,13 +141,13 @@ TEST(ServerParamTest, RealServerMessageSetsEveryKnownParameter)
 
 TEST(ServerParamTest, RenamedAndDefaultMembersTakeTheServerValues)
 {
-    Guard guard(ServerParam::instance());
+    ServerParam params;
     const std::string msg = serverParamMessage();
     const auto pairs = fixturePairs(msg);
     std::string err;
-    parseCaptured(msg, 14.0, &err);
+    parseCaptured(params, msg, 14.0, &err);
 
-    const ServerParam & sp = ServerParam::i();
+    const ServerParam & sp = params;
     using Get = std::function<double()>;
     const std::vector<std::pair<const char *, Get>> accessors = {
         { "prand_factor_l", [&] { return sp.playerRandFactorL(); } },
@@ -231,7 +230,7 @@ TEST(ServerParamTest, RenamedAndDefaultMembersTakeTheServerValues)
 
 TEST(ServerParamTest, UnknownOrRejectedParametersDoNotStopTheOthers)
 {
-    Guard guard(ServerParam::instance());
+    ServerParam params;
     std::string msg = serverParamMessage();
     // Insert parameters of a newer server at the front, in the middle and at the end.
     msg.insert(msg.find('(', 1), "(red_card_probability 0.4)");
@@ -239,7 +238,7 @@ TEST(ServerParamTest, UnknownOrRejectedParametersDoNotStopTheOthers)
     msg.insert(msg.size() - 1, "(max_catch_angle 90)");
 
     std::string err;
-    EXPECT_TRUE(parseCaptured(msg, 14.0, &err));
+    EXPECT_TRUE(parseCaptured(params, msg, 14.0, &err));
     const std::string head = "***ERROR*** RCSSParamParser. unknown parameter name or invalid "
                              "value. name=[";
     EXPECT_EQ(lineCount(err), 5) << err; // the int entity adds its conversion failure
@@ -248,7 +247,7 @@ TEST(ServerParamTest, UnknownOrRejectedParametersDoNotStopTheOthers)
     EXPECT_NE(err.find(head + "port] value=[6000.0]\n"), std::string::npos);
     EXPECT_NE(err.find(head + "max_catch_angle] value=[90]\n"), std::string::npos);
 
-    const ServerParam & sp = ServerParam::i();
+    const ServerParam & sp = params;
     EXPECT_EQ(sp.halfTime(), 10); // right after the unknown ones
     EXPECT_EQ(sp.playerPort(), 56094); // the later valid "port" pair
     EXPECT_DOUBLE_EQ(sp.audioCutDist(), 50); // the first pair after the inserted one
@@ -258,23 +257,23 @@ TEST(ServerParamTest, UnknownOrRejectedParametersDoNotStopTheOthers)
 
 TEST(ServerParamTest, RejectedValueKeepsThePreviousOne)
 {
-    Guard guard(ServerParam::instance());
+    ServerParam params;
     std::string err;
-    EXPECT_TRUE(
-        parseCaptured("(server_param (port 6000.0)(half_time 20)(synch_mode maybe))", 14.0, &err));
+    EXPECT_TRUE(parseCaptured(
+        params, "(server_param (port 6000.0)(half_time 20)(synch_mode maybe))", 14.0, &err));
     EXPECT_EQ(lineCount(err), 4) << err; // the entity's line and the parser's, for two pairs
-    EXPECT_EQ(ServerParam::i().playerPort(), 6000);
-    EXPECT_EQ(ServerParam::i().halfTime(), 20);
-    EXPECT_FALSE(ServerParam::i().synchMode());
+    EXPECT_EQ(params.playerPort(), 6000);
+    EXPECT_EQ(params.halfTime(), 20);
+    EXPECT_FALSE(params.synchMode());
 }
 
 // A good message, then every kind of bad one: what the good one set stays, value for value.
 TEST(ServerParamTest, BadMessagesAfterAGoodOneChangeNothing)
 {
-    Guard guard(ServerParam::instance());
-    const ServerParam & sp = ServerParam::i();
+    ServerParam params;
+    const ServerParam & sp = params;
     std::string err;
-    ASSERT_TRUE(parseCaptured(serverParamMessage(), 14.0, &err));
+    ASSERT_TRUE(parseCaptured(params, serverParamMessage(), 14.0, &err));
     const auto snapshot = [&sp] {
         std::ostringstream os;
         os.precision(17);
@@ -302,7 +301,7 @@ TEST(ServerParamTest, BadMessagesAfterAGoodOneChangeNothing)
     };
     for (const auto & b : bad) {
         SCOPED_TRACE(b.msg);
-        parseCaptured(b.msg, b.version, &err);
+        parseCaptured(params, b.msg, b.version, &err);
         EXPECT_EQ(snapshot(), good);
     }
 }
@@ -310,7 +309,7 @@ TEST(ServerParamTest, BadMessagesAfterAGoodOneChangeNothing)
 // Any half time the message can carry gives a cycle count; beyond an int it saturates.
 TEST(ServerParamTest, HalfTimeInCyclesNeverOverflows)
 {
-    Guard guard(ServerParam::instance());
+    ServerParam params;
     const struct {
         const char * msg;
         int cycles;
@@ -323,16 +322,16 @@ TEST(ServerParamTest, HalfTimeInCyclesNeverOverflows)
     for (const auto & c : cases) {
         SCOPED_TRACE(c.msg);
         std::string err;
-        EXPECT_TRUE(parseCaptured(c.msg, 14.0, &err));
+        EXPECT_TRUE(parseCaptured(params, c.msg, 14.0, &err));
         EXPECT_EQ(err, "");
-        EXPECT_EQ(ServerParam::i().actualHalfTime(), c.cycles);
+        EXPECT_EQ(params.actualHalfTime(), c.cycles);
     }
 }
 
 // Normal time in cycles: none without halves, the largest int64 once it is beyond any cycle.
 TEST(ServerParamTest, NormalTimeInCycles)
 {
-    Guard guard(ServerParam::instance());
+    ServerParam params;
     constexpr std::int64_t ENDLESS = std::numeric_limits<std::int64_t>::max();
     const struct {
         const char * msg;
@@ -351,14 +350,14 @@ TEST(ServerParamTest, NormalTimeInCycles)
     for (const auto & c : cases) {
         SCOPED_TRACE(c.msg);
         std::string err;
-        EXPECT_TRUE(parseCaptured(c.msg, 14.0, &err));
-        EXPECT_EQ(ServerParam::i().normalTimeCycles(), c.cycles);
+        EXPECT_TRUE(parseCaptured(params, c.msg, 14.0, &err));
+        EXPECT_EQ(params.normalTimeCycles(), c.cycles);
     }
 }
 
 TEST(ServerParamTest, DerivedValuesAreRecomputedAfterEveryMessage)
 {
-    Guard guard(ServerParam::instance());
+    ServerParam params;
     struct Case {
         const char * msg;
         double kickable_area;
@@ -381,11 +380,11 @@ TEST(ServerParamTest, DerivedValuesAreRecomputedAfterEveryMessage)
           "(kickable_margin 0.6)(control_radius 3))",
             1.0, std::sqrt(3.25), 0.64, 2.7 },
     };
-    const ServerParam & sp = ServerParam::i();
+    const ServerParam & sp = params;
     for (const Case & c : cases) {
         SCOPED_TRACE(c.msg);
         std::string err;
-        EXPECT_TRUE(parseCaptured(c.msg, 14.0, &err));
+        EXPECT_TRUE(parseCaptured(params, c.msg, 14.0, &err));
         EXPECT_EQ(err, "");
         EXPECT_NEAR(sp.defaultKickableArea(), c.kickable_area, 1e-12);
         EXPECT_NEAR(sp.catchableArea(), c.catchable_area, 1e-12);
@@ -395,14 +394,14 @@ TEST(ServerParamTest, DerivedValuesAreRecomputedAfterEveryMessage)
 
     // A message that cannot be split still leaves consistent derived values.
     std::string err;
-    EXPECT_FALSE(parseCaptured("(server_param (player_size 0.5", 14.0, &err));
+    EXPECT_FALSE(parseCaptured(params, "(server_param (player_size 0.5", 14.0, &err));
     EXPECT_NEAR(sp.defaultKickableArea(), 1.0, 1e-12);
 }
 
 TEST(ServerParamTest, DashDirRate)
 {
-    Guard guard(ServerParam::instance());
-    const ServerParam & sp = ServerParam::i();
+    ServerParam params;
+    const ServerParam & sp = params;
 
     // With the default limits (both 0) every direction counts as straight ahead.
     for (double dir : { -180.0, -90.0, 0.0, 45.0, 90.0, 180.0 }) {
@@ -444,7 +443,7 @@ TEST(ServerParamTest, DashDirRate)
     for (const Case & c : cases) {
         if (*c.params) {
             std::string err;
-            parseCaptured(std::string("(server_param ") + c.params + ")", 14.0, &err);
+            parseCaptured(params, std::string("(server_param ") + c.params + ")", 14.0, &err);
             ASSERT_EQ(err, "");
         }
         EXPECT_NEAR(sp.dashDirRate(c.dir), c.rate, 1e-12) << c.params << " dir " << c.dir;
@@ -457,8 +456,8 @@ TEST(ServerParamTest, DashDirRate)
 
 TEST(ServerParamTest, OldPositionalFormat)
 {
-    Guard guard(ServerParam::instance());
-    ServerParam & sp = ServerParam::instance();
+    ServerParam params;
+    ServerParam & sp = params;
 
     // The 103 positions with each member's kind; the two derived members (37, 52) are
     // read too but recomputed afterwards.
@@ -614,7 +613,7 @@ TEST(ServerParamTest, OldPositionalFormat)
         }
         shortmsg << ')';
         std::string err;
-        EXPECT_FALSE(parseCaptured(shortmsg.str(), 7.0, &err));
+        EXPECT_FALSE(parseCaptured(params, shortmsg.str(), 7.0, &err));
         EXPECT_EQ(err, "");
         for (std::size_t k = 0; k < fields.size(); ++k) {
             if (fields[k].get) {
@@ -628,7 +627,7 @@ TEST(ServerParamTest, OldPositionalFormat)
 
     // The whole list sets every position and succeeds.
     std::string err;
-    EXPECT_TRUE(parseCaptured(full.str(), 7.0, &err));
+    EXPECT_TRUE(parseCaptured(params, full.str(), 7.0, &err));
     for (std::size_t k = 0; k < fields.size(); ++k) {
         if (fields[k].get) {
             EXPECT_EQ(fields[k].get(), valueAt(k)) << "position " << k + 1;
@@ -637,7 +636,7 @@ TEST(ServerParamTest, OldPositionalFormat)
     EXPECT_DOUBLE_EQ(sp.defaultKickableArea(), 34.25 + 26.25 + 2.25);
 
     // A value that is not a number stops reading there.
-    EXPECT_FALSE(parseCaptured("(server_param 1.5 2.5 x 4.5)", 7.0, &err));
+    EXPECT_FALSE(parseCaptured(params, "(server_param 1.5 2.5 x 4.5)", 7.0, &err));
     EXPECT_DOUBLE_EQ(sp.goalWidth(), 1.5);
     EXPECT_DOUBLE_EQ(sp.defaultInertiaMoment(), 2.5);
     EXPECT_DOUBLE_EQ(sp.defaultPlayerSize(), valueAt(2));
@@ -645,5 +644,5 @@ TEST(ServerParamTest, OldPositionalFormat)
     // Parameters outside the old list are not touched by it.
     EXPECT_DOUBLE_EQ(sp.maxDashPower(), 100.0);
 
-    EXPECT_TRUE(parseCaptured(original.str(), 7.0, &err));
+    EXPECT_TRUE(parseCaptured(params, original.str(), 7.0, &err));
 }

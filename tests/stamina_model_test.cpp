@@ -2,8 +2,6 @@
 #include <vorsk/common/server_param.h>
 #include <vorsk/common/stamina_model.h>
 
-#include <support/param_guard.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,27 +10,31 @@ using namespace vorsk;
 
 namespace {
 
-using Guard = vorsk_test::ParamGuard<ServerParam>;
+//! Every test reads server parameters of its own: the defaults until it changes them.
+class StaminaModelTest : public testing::Test {
+protected:
+    ServerParam M_server_param;
 
-void setServer(const std::string & params)
-{
-    const std::string msg = "(server_param " + params + ")";
-    ServerParam::instance().parse(msg.c_str(), 14.0);
-}
+    void setServer(const std::string & params)
+    {
+        const std::string msg = "(server_param " + params + ")";
+        M_server_param.parse(msg.c_str(), 14.0);
+    }
 
-//! A type with effort bounds 0.9 / 0.5, stamina increment 30 and extra stamina 40.
-PlayerType testType()
-{
-    return PlayerType("(player_type (id 1)(stamina_inc_max 30)(effort_max 0.9)(effort_min 0.5)"
-                      "(extra_stamina 40))",
-        14.0);
-}
+    //! A type with effort bounds 0.9 / 0.5, stamina increment 30 and extra stamina 40.
+    PlayerType testType() const
+    {
+        return PlayerType(M_server_param,
+            "(player_type (id 1)(stamina_inc_max 30)(effort_max 0.9)(effort_min 0.5)"
+            "(extra_stamina 40))",
+            14.0);
+    }
+};
 
 } // namespace
 
-TEST(StaminaModelTest, InitTakesServerAndTypeValues)
+TEST_F(StaminaModelTest, InitTakesServerAndTypeValues)
 {
-    Guard guard(ServerParam::instance());
     setServer("(stamina_max 8000)(recover_init 0.9)(stamina_capacity 130600)");
     const PlayerType type = testType();
 
@@ -49,9 +51,8 @@ TEST(StaminaModelTest, InitTakesServerAndTypeValues)
     EXPECT_DOUBLE_EQ(m.capacity(), 130600.0);
 }
 
-TEST(StaminaModelTest, DashCostsAndRegain)
+TEST_F(StaminaModelTest, DashCostsAndRegain)
 {
-    Guard guard(ServerParam::instance());
     const PlayerType type = testType(); // regains 30 per cycle at recovery 1
 
     struct Case {
@@ -89,10 +90,9 @@ TEST(StaminaModelTest, DashCostsAndRegain)
     EXPECT_DOUBLE_EQ(seq.stamina(), 3000.0 + 2 * 30 + 3 * (30 - 80));
 }
 
-TEST(StaminaModelTest, Capacity)
+TEST_F(StaminaModelTest, Capacity)
 {
-    Guard guard(ServerParam::instance());
-    const PlayerType type = PlayerType(); // increment 45
+    const PlayerType type = PlayerType(M_server_param); // increment 45
 
     // Without the server's capacity rule the field is left alone.
     StaminaModel none;
@@ -139,9 +139,8 @@ TEST(StaminaModelTest, Capacity)
     }());
 }
 
-TEST(StaminaModelTest, EffortAndRecoveryStayWithinBounds)
+TEST_F(StaminaModelTest, EffortAndRecoveryStayWithinBounds)
 {
-    Guard guard(ServerParam::instance());
     // stamina_max 4000: recovery and effort fall at or below 1200, effort rises from 2400.
     setServer("(effort_dec 0.15)(effort_inc 0.15)(recover_dec 0.2)");
     const PlayerType type = testType(); // effort 0.5 .. 0.9
@@ -189,9 +188,8 @@ TEST(StaminaModelTest, EffortAndRecoveryStayWithinBounds)
     EXPECT_DOUBLE_EQ(above.effort(), 0.95);
 }
 
-TEST(StaminaModelTest, SenseBodyResetsRecoveryAtTheStartOfEachNormalHalf)
+TEST_F(StaminaModelTest, SenseBodyResetsRecoveryAtTheStartOfEachNormalHalf)
 {
-    Guard guard(ServerParam::instance());
     setServer("(half_time 300)(nr_normal_halfs 2)(recover_init 1)");
     struct Case {
         long cycle;
@@ -209,7 +207,7 @@ TEST(StaminaModelTest, SenseBodyResetsRecoveryAtTheStartOfEachNormalHalf)
     for (const Case & c : cases) {
         StaminaModel m;
         m.updateByFullstate(5000.0, 0.9, 0.6, -1.0);
-        m.updateBySenseBody(1234.0, 0.8, 77.0, GameTime(c.cycle, 0));
+        m.updateBySenseBody(1234.0, 0.8, 77.0, GameTime(c.cycle, 0), M_server_param);
         EXPECT_DOUBLE_EQ(m.stamina(), 1234.0);
         EXPECT_DOUBLE_EQ(m.effort(), 0.8);
         EXPECT_DOUBLE_EQ(m.capacity(), 77.0);
@@ -220,13 +218,12 @@ TEST(StaminaModelTest, SenseBodyResetsRecoveryAtTheStartOfEachNormalHalf)
     setServer("(half_time 0)");
     StaminaModel m;
     m.updateByFullstate(5000.0, 0.9, 0.6, -1.0);
-    m.updateBySenseBody(1234.0, 0.8, 77.0, GameTime(1, 0));
+    m.updateBySenseBody(1234.0, 0.8, 77.0, GameTime(1, 0), M_server_param);
     EXPECT_DOUBLE_EQ(m.recovery(), 0.6);
 }
 
-TEST(StaminaModelTest, SafetyDashPower)
+TEST_F(StaminaModelTest, SafetyDashPower)
 {
-    Guard guard(ServerParam::instance());
     const PlayerType type = testType(); // extra stamina 40
     // Threshold with capacity: 0.3 * 4000 + 1 = 1201; with the capacity used up: -40.
     struct Case {

@@ -39,21 +39,21 @@ void referenceSort(TypeList & list)
     }
 }
 
-void setPlayerParam(const std::string & pairs)
-{
-    PlayerParam::instance().parse(("(player_param " + pairs + ")").c_str(), 14.0);
-}
-
 class SubstitutionPlannerTest : public testing::Test {
 protected:
     RealServerParams M_params;
 
     void SetUp() override { ASSERT_TRUE(M_params.typeSetHoldsThem()); }
 
+    void setPlayerParam(const std::string & pairs)
+    {
+        M_params.context().playerParam().parse(("(player_param " + pairs + ")").c_str(), 14.0);
+    }
+
     TypeList realTypes() const
     {
         TypeList all;
-        for (const auto & entry : PlayerTypeSet::i().playerTypeMap()) {
+        for (const auto & entry : M_params.playerTypes().playerTypeMap()) {
             all.push_back(&entry.second);
         }
         return all;
@@ -107,7 +107,7 @@ TEST_F(SubstitutionPlannerTest, ManyCandidatesAreOrderedInNLogN)
 
 TEST_F(SubstitutionPlannerTest, CandidatesAsTheServerLetsTypesBeUsed)
 {
-    SubstitutionPlanner planner;
+    SubstitutionPlanner planner(M_params.context());
     const auto uses = [&planner](const int type) {
         return std::count_if(planner.candidates().begin(), planner.candidates().end(),
             [type](const PlayerType * t) { return t->id() == type; });
@@ -144,7 +144,7 @@ TEST_F(SubstitutionPlannerTest, CandidatesAsTheServerLetsTypesBeUsed)
 
 TEST_F(SubstitutionPlannerTest, TheQuietCheckSaysWhy)
 {
-    vorsk_test::WorldFeed feed;
+    vorsk_test::WorldFeed feed(M_params.context());
     vorsk::GlobalWorldModel & world = feed.world();
     world.setPlayerType(vorsk::LEFT, 2, 5); // before kick-off
     world.markPlayerTypeUsedUp(7);
@@ -185,10 +185,10 @@ TEST_F(SubstitutionPlannerTest, TheQuietCheckSaysWhy)
 
 TEST_F(SubstitutionPlannerTest, TheFastestForAPlayerPassesOverWhatTheRuleRefusesHim)
 {
-    vorsk_test::WorldFeed feed;
+    vorsk_test::WorldFeed feed(M_params.context());
     vorsk::GlobalWorldModel & world = feed.world();
     world.setPlayerType(vorsk::LEFT, 2, 8); // before kick-off: 8 is used up, and 2's own
-    SubstitutionPlanner planner;
+    SubstitutionPlanner planner(M_params.context());
     planner.firstCandidates();
     planner.removeCandidate(vorsk::Hetero_Default); // the goalie's, as the team's coach does
 

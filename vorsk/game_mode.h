@@ -114,6 +114,21 @@ public:
     */
     static Pair kindOfWord(std::string_view word);
 
+    //! What the referee announces besides play modes: the companion list of the table.
+    enum class Notice {
+        NONE, //!< no such word: neither this nor a play mode
+        YELLOW_CARD, //!< "yellow_card_S_N": player N of side S (l or r) is booked
+        RED_CARD, //!< "red_card_S_N": player N of side S is sent off
+        TRAINING, //!< "training...": the trainer's announcement of a training run
+    };
+
+    /*!
+      The notice a referee word that is no play mode announces, by the word it begins with
+      (the rest names whom it concerns); Notice::NONE for any other word. The word is read
+      during the call only.
+    */
+    static Notice noticeOfWord(std::string_view word);
+
 private:
     GameTime M_time;
     Type M_type;

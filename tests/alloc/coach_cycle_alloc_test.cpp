@@ -16,7 +16,6 @@
 #include <support/fixture_lines.h>
 #include <support/match_feed.h>
 #include <support/null_streams.h>
-#include <support/param_guard.h>
 #include <support/real_server_params.h>
 #include <support/scratch_dir.h>
 #include <support/udp_peer.h>
@@ -112,8 +111,6 @@ std::string theirs(const int unum)
 */
 template <typename Coach> class Rig {
 public:
-    vorsk_test::ParamGuard<vorsk::ServerParam> server_guard { vorsk::ServerParam::instance() };
-    vorsk_test::ParamGuard<vorsk::PlayerParam> player_guard { vorsk::PlayerParam::instance() };
     vorsk_test::UdpPeer server;
     vorsk::BasicClient client;
     Coach coach;
@@ -256,8 +253,6 @@ TEST(CoachCycleAllocations, NoneWhenDrivenByMessagesOnceWarmedUp)
 {
     // The same cycles handed to the agent one message at a time, without a loop, while it
     // records them in its offline client log.
-    vorsk_test::ParamGuard<vorsk::ServerParam> server_guard { vorsk::ServerParam::instance() };
-    vorsk_test::ParamGuard<vorsk::PlayerParam> player_guard { vorsk::PlayerParam::instance() };
     vorsk_test::ScratchDir dir;
     vorsk::BasicClient unused;
     QuietCoach coach;

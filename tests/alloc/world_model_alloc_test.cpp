@@ -57,7 +57,7 @@ TEST(WorldModelAllocTest, SteadyStateViewsAllocateNothing)
     }
 
     GlobalVisualSensor sensor;
-    GlobalWorldModel world;
+    GlobalWorldModel world(params.context());
     world.init(LEFT, version);
     world.setServerParam();
     world.setPlayerParam();

@@ -5,20 +5,17 @@
 
 #include <support/coach_options.h>
 #include <support/message_queue.h>
-#include <support/param_guard.h>
+#include <support/report_capture.h>
 
 #include <vorsk/coach/coach_agent.h>
 #include <vorsk/common/basic_client.h>
 #include <vorsk/common/command_sink.h>
 #include <vorsk/common/logger.h>
-#include <vorsk/common/player_param.h>
-#include <vorsk/common/server_param.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,16 +27,14 @@ namespace vorsk_test {
   with the waited time the test chooses, and time passes only by pass(). Online, what the
   coach sends is kept (sent() takes it); its BasicClient is never connected and only holds
   the loop's settings (the wait interval, the mode, whether the loop goes on). Offline the
-  client replays a recorded log as it does for the program.
+  client replays a recorded log as it does for the program. The agent keeps the parameters
+  its messages set (coach.context()): drivers side by side never see each other's.
 */
 template <typename Coach> class CoachDriver {
 public:
     //! Where the options say the server is.
     static constexpr int PORT = 6002;
 
-    // The agent applies parameter messages to the process-wide sets; put them back after.
-    ParamGuard<vorsk::ServerParam> server_param_guard { vorsk::ServerParam::instance() };
-    ParamGuard<vorsk::PlayerParam> player_param_guard { vorsk::PlayerParam::instance() };
     vorsk::BasicClient client;
     vorsk::CommandCapture commands;
     MessageQueue inbox;
@@ -69,12 +64,12 @@ public:
         // As once connected.
         client.setServerAlive(true);
         client.setIntervalMSec(coach.config().intervalMSec());
-        std::ostringstream start_line;
-        std::streambuf * const saved = hide_banner ? std::cout.rdbuf(start_line.rdbuf()) : nullptr;
-        coach.start(now);
-        if (saved) {
-            std::cout.rdbuf(saved);
+        std::optional<ProcessOutputHidden> start_line;
+        if (hide_banner) {
+            start_line.emplace();
         }
+        coach.start(now);
+        start_line.reset();
         const std::vector<std::string> texts = commands.take();
         return texts.empty() ? std::string() : texts.front();
     }

@@ -1,12 +1,13 @@
 #include <support/coach_options.h>
 
+#include <support/report_capture.h>
+
 #include <vorsk/common/basic_client.h>
 #include <vorsk/common/soccer_agent.h>
 #include <vorsk/param/cmd_line_parser.h>
 #include <vorsk/param/param_map.h>
 
-#include <iostream>
-#include <sstream>
+#include <optional>
 
 namespace vorsk_test {
 
@@ -46,13 +47,11 @@ bool initCoach(vorsk::SoccerAgent & agent, vorsk::BasicClient & client,
     }
     args.insert(args.end(), options.begin(), options.end());
     const std::vector<const char *> argv = argvOf(args);
-    std::ostringstream banner;
-    std::streambuf * const saved = hide_banner ? std::cout.rdbuf(banner.rdbuf()) : nullptr;
-    const bool ok = agent.init(&client, static_cast<int>(argv.size()), argv.data());
-    if (saved) {
-        std::cout.rdbuf(saved);
+    std::optional<ProcessOutputHidden> banner;
+    if (hide_banner) {
+        banner.emplace();
     }
-    return ok;
+    return agent.init(&client, static_cast<int>(argv.size()), argv.data());
 }
 
 } // namespace vorsk_test

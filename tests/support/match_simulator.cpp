@@ -124,6 +124,11 @@ Vector2D SimRandom::disc(const double radius)
 
 // ---- MatchSimulator ----------------------------------------------------------------
 
+const ServerParam & MatchSimulator::serverParam() const
+{
+    return M_types.front().serverParam();
+}
+
 MatchSimulator::MatchSimulator(std::vector<PlayerType> types, const std::uint64_t seed)
     : M_types(std::move(types))
     , M_rand(seed)
@@ -338,7 +343,7 @@ void MatchSimulator::goTo(
 
 void MatchSimulator::turn(SimPlayer & p, const double moment)
 {
-    const ServerParam & SP = ServerParam::i();
+    const ServerParam & SP = serverParam();
     double actual = clampTo(moment, SP.minMoment(), SP.maxMoment());
     actual *= 1.0 + M_rand.uniform(-SP.playerRand(), SP.playerRand());
     p.body_ = AngleDeg::normalize_angle(
@@ -347,7 +352,7 @@ void MatchSimulator::turn(SimPlayer & p, const double moment)
 
 void MatchSimulator::dash(SimPlayer & p, const double power, const double dir)
 {
-    const ServerParam & SP = ServerParam::i();
+    const ServerParam & SP = serverParam();
     const PlayerType & type = typeOf(p);
     const double used = clampTo(power, SP.minDashPower(), SP.maxDashPower());
     // Full along the body, falling to the side rate at 90 degrees and the back rate at 180.
@@ -355,8 +360,8 @@ void MatchSimulator::dash(SimPlayer & p, const double power, const double dir)
     const double dir_rate = off <= 90.0
         ? 1.0 - (1.0 - SP.sideDashRate()) * off / 90.0
         : SP.sideDashRate() + (SP.backDashRate() - SP.sideDashRate()) * (off - 90.0) / 90.0;
-    const double accel = std::min(
-        used * dir_rate * type.dashPowerRate() * type.effortMax(), SP.playerAccelMax());
+    const double accel
+        = std::min(used * dir_rate * type.dashPowerRate() * type.effortMax(), SP.playerAccelMax());
     p.accel_ += Vector2D::polar2vector(accel, p.body_ + dir);
     // The server turns the body of a tenth of the dashing players by a few degrees (as
     // measured over a whole real match).
@@ -368,7 +373,7 @@ void MatchSimulator::dash(SimPlayer & p, const double power, const double dir)
 
 void MatchSimulator::kick(SimPlayer & p)
 {
-    const ServerParam & SP = ServerParam::i();
+    const ServerParam & SP = serverParam();
     const PlayerType & type = typeOf(p);
     p.kick_flag_ = true;
     p.kick_linger_ = M_rand.chance(0.3);
@@ -393,7 +398,7 @@ void MatchSimulator::kick(SimPlayer & p)
 
 void MatchSimulator::tackle(SimPlayer & p)
 {
-    const ServerParam & SP = ServerParam::i();
+    const ServerParam & SP = serverParam();
     p.tackle_left_ = SP.tackleCycles();
     if (M_rand.chance(0.5)) {
         M_ball.accel_ += Vector2D::polar2vector(1.0, p.body_);
@@ -416,19 +421,19 @@ void MatchSimulator::moveObject(
 
 void MatchSimulator::move(SimPlayer & p)
 {
-    moveObject(p.pos_, p.vel_, p.accel_, typeOf(p).playerSpeedMax(), ServerParam::i().playerRand());
+    moveObject(p.pos_, p.vel_, p.accel_, typeOf(p).playerSpeedMax(), serverParam().playerRand());
 }
 
 void MatchSimulator::moveBall()
 {
-    const ServerParam & SP = ServerParam::i();
+    const ServerParam & SP = serverParam();
     moveObject(M_ball.pos_, M_ball.vel_, M_ball.accel_, SP.ballSpeedMax(), SP.ballRand());
     M_ball.vel_ *= SP.ballDecay();
 }
 
 void MatchSimulator::collide()
 {
-    const ServerParam & SP = ServerParam::i();
+    const ServerParam & SP = serverParam();
     for (std::size_t i = 0; i < M_players.size(); ++i) {
         for (std::size_t j = i + 1; j < M_players.size(); ++j) {
             SimPlayer & a = M_players[i];

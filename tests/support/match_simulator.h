@@ -76,7 +76,8 @@ struct SimBall {
   The players chase the ball, kick it when they reach it, now and then tackle or try a kick
   from too far, turn, stand or run to roaming points at random powers.
 
-  The parameters are the server's (ServerParam::i()) and the types given at construction.
+  The parameters are the types given at construction and the server parameters they were
+  read by, which must outlive the simulator.
 */
 class MatchSimulator {
 public:
@@ -94,8 +95,11 @@ private:
     std::string M_team_name_right;
 
 public:
-    //! types[i] must have id i.
+    //! types[i] must have id i; there must be one at least.
     MatchSimulator(std::vector<vorsk::PlayerType> types, std::uint64_t seed);
+
+    //! The server parameters the types were read by: the physics of the match.
+    const vorsk::ServerParam & serverParam() const;
 
     const std::vector<vorsk::PlayerType> & types() const { return M_types; }
 

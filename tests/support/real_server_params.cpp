@@ -20,23 +20,18 @@ std::string firstLine(const std::string & prefix)
 
 RealServerParams::RealServerParams()
 {
-    vorsk::ServerParam::instance().parse(firstLine("(server_param ").c_str(), 14.0);
-    vorsk::PlayerParam::instance().parse(firstLine("(player_param ").c_str(), 14.0);
-
-    vorsk::PlayerTypeSet & set = vorsk::PlayerTypeSet::instance();
-    const bool complete = set.playerTypeMap().size()
-        >= static_cast<std::size_t>(vorsk::PlayerParam::i().playerTypes());
+    M_context.serverParam().parse(firstLine("(server_param ").c_str(), 14.0);
+    M_context.playerParam().parse(firstLine("(player_param ").c_str(), 14.0);
+    vorsk::PlayerTypeSet & set = M_context.playerTypes();
     for (const std::string & msg : realServerLinesStartingWith(FILE_NAME, "(player_type ")) {
-        M_types.emplace_back(msg.c_str(), 14.0);
-        if (!complete) {
-            set.insert(M_types.back());
-        }
+        M_types.emplace_back(M_context.serverParam(), msg.c_str(), 14.0);
+        set.insert(M_types.back());
     }
 }
 
 bool RealServerParams::typeSetHoldsThem() const
 {
-    const vorsk::PlayerTypeSet::PlayerTypeMap & map = vorsk::PlayerTypeSet::i().playerTypeMap();
+    const vorsk::PlayerTypeSet::PlayerTypeMap & map = playerTypes().playerTypeMap();
     if (map.size() != M_types.size()) {
         return false;
     }

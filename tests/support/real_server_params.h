@@ -1,9 +1,8 @@
-// The real server's parameters and player types, applied for the lifetime of an object.
+// The real server's parameters and player types, in a context of their own.
 #ifndef VORSK_TESTS_SUPPORT_REAL_SERVER_PARAMS_H
 #define VORSK_TESTS_SUPPORT_REAL_SERVER_PARAMS_H
 
-#include <support/param_guard.h>
-
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/player_type.h>
 #include <vorsk/common/server_param.h>
@@ -13,27 +12,31 @@
 namespace vorsk_test {
 
 /*!
-  Applies the captured server_param and player_param messages of the real server (protocol
-  14) to the process-wide sets, and restores the previous values on destruction. The 18
-  captured player types are put into the process-wide player type set, which keeps them
-  (types are never removed; a set that already holds them is left as it is).
+  A context holding what the real server sends (protocol 14): its server_param and
+  player_param messages and its 18 player types. Hand context() to what reads parameters
+  (the world model, the type analysis, the planner); nothing else sees them. Not copyable:
+  the types point into it.
 */
 class RealServerParams {
 private:
-    ParamGuard<vorsk::ServerParam> M_server_guard { vorsk::ServerParam::instance() };
-    ParamGuard<vorsk::PlayerParam> M_player_guard { vorsk::PlayerParam::instance() };
+    vorsk::AgentContext M_context;
     std::vector<vorsk::PlayerType> M_types;
 
 public:
     RealServerParams();
+    RealServerParams(const RealServerParams &) = delete;
+    RealServerParams & operator=(const RealServerParams &) = delete;
+
+    vorsk::AgentContext & context() { return M_context; }
+    const vorsk::AgentContext & context() const { return M_context; }
+    const vorsk::ServerParam & serverParam() const { return M_context.serverParam(); }
+    const vorsk::PlayerParam & playerParam() const { return M_context.playerParam(); }
+    const vorsk::PlayerTypeSet & playerTypes() const { return M_context.playerTypes(); }
 
     //! The captured types, as read from their messages, indexed by id.
     const std::vector<vorsk::PlayerType> & types() const { return M_types; }
 
-    /*!
-      Whether the process-wide set holds exactly the captured types (an earlier test of the
-      same process may have filled it with others).
-    */
+    //! Whether the context's type set holds exactly the captured types (the captures read).
     bool typeSetHoldsThem() const;
 };
 

@@ -146,6 +146,52 @@ ProcessReportCapture::~ProcessReportCapture()
     vorsk::setProcessReporter(M_saved);
 }
 
+ProcessOutputHidden::ProcessOutputHidden()
+    : M_next(vorsk::processReporter())
+    , M_saved(vorsk::setProcessReporter(this))
+{
+}
+
+ProcessOutputHidden::~ProcessOutputHidden()
+{
+    vorsk::setProcessReporter(M_saved);
+}
+
+void ProcessOutputHidden::report(const vorsk::Report & report)
+{
+    if (report.stream_ != vorsk::ReportStream::OUT) {
+        M_next.report(report);
+    }
+}
+
+void ReportedOutput::start()
+{
+    stop();
+    M_capture.clear();
+    M_saved = vorsk::setProcessReporter(&M_capture);
+    M_on = true;
+}
+
+void ReportedOutput::stop()
+{
+    if (M_on) {
+        vorsk::setProcessReporter(M_saved);
+        M_on = false;
+    }
+}
+
+std::string ReportedOutput::lines(const vorsk::ReportStream stream) const
+{
+    std::string text;
+    for (const CapturedReport & r : M_capture.reports()) {
+        if (r.stream_ == stream) {
+            text += r.line_;
+            text += '\n';
+        }
+    }
+    return text;
+}
+
 } // namespace vorsk_test
 
 namespace vorsk {

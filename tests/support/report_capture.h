@@ -72,6 +72,54 @@ public:
     ProcessReportCapture & operator=(const ProcessReportCapture &) = delete;
 };
 
+/*!
+  While it lives, what code without an owner and agents given no reporter of their own
+  report for the standard output goes nowhere (a banner, a start line); everything else goes
+  on to the process-wide reporter installed before.
+*/
+class ProcessOutputHidden : public vorsk::Reporter {
+private:
+    vorsk::Reporter & M_next;
+    vorsk::Reporter * const M_saved;
+
+public:
+    ProcessOutputHidden();
+    ~ProcessOutputHidden() override;
+    ProcessOutputHidden(const ProcessOutputHidden &) = delete;
+    ProcessOutputHidden & operator=(const ProcessOutputHidden &) = delete;
+
+    void report(const vorsk::Report & report) override;
+};
+
+/*!
+  What the library reports on each standard stream while it is on, asked as a capture of
+  the streams is asked: on from construction, start() forgets what was kept and starts
+  again, stop() ends it. It keeps the reports of code without an owner and of every agent
+  given no reporter of its own, in order, and lets nothing reach the streams.
+*/
+class ReportedOutput {
+private:
+    CaptureReporter M_capture;
+    vorsk::Reporter * M_saved = nullptr;
+    bool M_on = false;
+
+    std::string lines(vorsk::ReportStream stream) const;
+
+public:
+    ReportedOutput() { start(); }
+    ~ReportedOutput() { stop(); }
+    ReportedOutput(const ReportedOutput &) = delete;
+    ReportedOutput & operator=(const ReportedOutput &) = delete;
+
+    void start();
+    void stop();
+    //! The lines reported for the standard output, each with a newline.
+    std::string out() const { return lines(vorsk::ReportStream::OUT); }
+    //! The lines reported for the standard error, each with a newline.
+    std::string err() const { return lines(vorsk::ReportStream::ERR); }
+    const Reports & reports() const { return M_capture.reports(); }
+};
+
 } // namespace vorsk_test
 
 namespace vorsk {

@@ -11,7 +11,16 @@
 
 namespace vorsk_test {
 
-//! Every item parser writing into m, in the order the team's coach registers them.
+/*!
+  Every item parser writing into m, in the order the team's coach registers them, scaled by
+  server_param (by the parameters the process-wide accessors read when none is named).
+*/
+inline std::vector<std::shared_ptr<vorsk::SayMessageParser>> allSayParsers(
+    const std::shared_ptr<vorsk::AudioMemory> & m, const vorsk::ServerParam & server_param)
+{
+    return vorsk::makeSayMessageParsers(m, server_param);
+}
+
 inline std::vector<std::shared_ptr<vorsk::SayMessageParser>> allSayParsers(
     const std::shared_ptr<vorsk::AudioMemory> & m)
 {

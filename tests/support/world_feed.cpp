@@ -39,8 +39,10 @@ std::string seeGlobalText(
     return os.str();
 }
 
-WorldFeed::WorldFeed(const int version, const vorsk::SideID our_side)
-    : M_version(version)
+WorldFeed::WorldFeed(
+    const vorsk::AgentContext & context, const int version, const vorsk::SideID our_side)
+    : M_world(context)
+    , M_version(version)
 {
     M_world.init(our_side, version);
     M_world.setServerParam();

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace vorsk {
+class AgentContext;
+}
+
 namespace vorsk_test {
 
 //! One player entry of a view.
@@ -40,8 +44,8 @@ std::string seeGlobalText(
     std::int64_t cycle, const ViewBall & ball, const std::vector<ViewPlayer> & players);
 
 /*!
-  A world model of a coach on the left side ("Us") with the current server and player
-  parameters, fed through a real visual sensor.
+  A world model of a coach on the left side ("Us") reading the parameters of a context,
+  which must outlive the feed, fed through a real visual sensor.
 */
 class WorldFeed {
 private:
@@ -51,7 +55,8 @@ private:
     int M_version;
 
 public:
-    explicit WorldFeed(int version = 14, vorsk::SideID our_side = vorsk::LEFT);
+    explicit WorldFeed(const vorsk::AgentContext & context, int version = 14,
+        vorsk::SideID our_side = vorsk::LEFT);
 
     vorsk::GlobalWorldModel & world() { return M_world; }
 

@@ -7,6 +7,7 @@
 #include <vorsk/coach/coach_log_files.h>
 #include <vorsk/coach/global_visual_sensor.h>
 #include <vorsk/coach/player_type_analyzer.h>
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/audio_memory.h>
 #include <vorsk/common/command_sink.h>
 #include <vorsk/common/offline_log_reader.h>
@@ -207,26 +208,16 @@ class ListeningCoach : public vorsk::CoachAgent {
 private:
     int M_decisions = 0;
 
-    //! Every kind of item, so that the reading of a message does not stop before ours.
-    template <typename... Parser>
-    void addParsers(const std::shared_ptr<vorsk::AudioMemory> & memory)
-    {
-        (addSayMessageParser(std::make_shared<Parser>(memory)), ...);
-    }
-
 public:
     ListeningCoach()
     {
-        using namespace vorsk;
-        const std::shared_ptr<AudioMemory> memory = std::make_shared<AudioMemory>();
+        const std::shared_ptr<vorsk::AudioMemory> memory = std::make_shared<vorsk::AudioMemory>();
         M_worldmodel.setAudioMemory(memory);
-        addParsers<BallMessageParser, PassMessageParser, InterceptMessageParser,
-            GoalieMessageParser, GoalieAndPlayerMessageParser, OffsideLineMessageParser,
-            DefenseLineMessageParser, WaitRequestMessageParser, PassRequestMessageParser,
-            DribbleMessageParser, BallGoalieMessageParser, OnePlayerMessageParser,
-            TwoPlayerMessageParser, ThreePlayerMessageParser, SelfMessageParser,
-            TeammateMessageParser, OpponentMessageParser, BallPlayerMessageParser,
-            StaminaMessageParser, RecoveryMessageParser>(memory);
+        // Every kind of item, so that the reading of a message does not stop before ours.
+        for (std::shared_ptr<vorsk::SayMessageParser> & parser :
+            vorsk::makeSayMessageParsers(memory, context().serverParam())) {
+            addSayMessageParser(std::move(parser));
+        }
     }
 
     int decisions() const { return M_decisions; }
@@ -290,6 +281,7 @@ public:
 
 private:
     const vorsk::GlobalWorldModel & world() const { return M_coach.world(); }
+    const vorsk::AgentContext & params() const { return M_coach.context(); }
     double version() const { return M_record.protocol_.version_; }
 
     std::int64_t cycle() const { return std::max<std::int64_t>(world().time().cycle(), 0); }
@@ -364,7 +356,7 @@ private:
         }
         if (memory->recoveryTime() != M_recovery_time) {
             M_recovery_time = memory->recoveryTime();
-            const vorsk::ServerParam & sp = vorsk::ServerParam::i();
+            const vorsk::ServerParam & sp = params().serverParam();
             for (const vorsk::AudioMemory::Recovery & r : memory->recovery()) {
                 if (r.sender_ >= 1 && r.sender_ <= TEAM_SIZE) {
                     // As the world model takes it: the rate spans the range of recovery.
@@ -516,8 +508,8 @@ private:
 
     void takeFacts()
     {
-        const vorsk::ServerParam & sp = vorsk::ServerParam::i();
-        const vorsk::PlayerParam & pp = vorsk::PlayerParam::i();
+        const vorsk::ServerParam & sp = params().serverParam();
+        const vorsk::PlayerParam & pp = params().playerParam();
         MatchFacts & f = M_record.facts_;
         f.our_side_ = world().ourSide();
         f.our_name_ = world().ourTeamName();
@@ -543,7 +535,7 @@ private:
         f.ball_decay_ = sp.ballDecay();
         f.real_speed_max_.assign(
             static_cast<std::size_t>(std::clamp(f.player_types_, 0, 1000)), 0.0);
-        for (const auto & entry : vorsk::PlayerTypeSet::i().playerTypeMap()) {
+        for (const auto & entry : params().playerTypes().playerTypeMap()) {
             if (entry.first >= 0
                 && static_cast<std::size_t>(entry.first) < f.real_speed_max_.size()) {
                 f.real_speed_max_[static_cast<std::size_t>(entry.first)]
@@ -556,7 +548,7 @@ private:
     void takeCandidates()
     {
         const vorsk::PlayerTypeAnalyzer & analyzer = world().playerTypeAnalyzer();
-        const int types = std::clamp(vorsk::PlayerParam::i().playerTypes(), 0, 1000);
+        const int types = std::clamp(params().playerParam().playerTypes(), 0, 1000);
         for (int unum = 1; unum <= TEAM_SIZE; ++unum) {
             std::vector<int> & left
                 = M_record.final_candidates_[static_cast<std::size_t>(unum - 1)];

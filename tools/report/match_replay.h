@@ -61,9 +61,9 @@ public:
   Replays the log through a coach agent with the default or the precise type analysis,
   message by message, and records what the agent knew after every message, up to where the
   coach stopped (time over) or the log ends. Everything the agent prints is swallowed but
-  the type analysis's steps, which are recorded. Uses the process-wide parameter sets,
-  which the replay fills from the log: a second match replayed in the same process would
-  start from the first one's. False, with *error, when the agent could not start.
+  the type analysis's steps, which are recorded. The agent's parameters are its own, filled
+  from the log: no replay sees another's. False, with *error, when the agent could not
+  start.
 */
 bool replayLog(const ReplayFile & file, bool precise, MatchRecord * record, std::string * error);
 

@@ -131,7 +131,7 @@ public:
     explicit Impl(CoachAgent & agent)
         : agent_(agent)
         , session_(agent.M_config)
-        , params_(ServerParam::instance(), PlayerParam::instance(), PlayerTypeSet::instance())
+        , params_(agent.mutableContext())
         , replies_(*this, clock_, agent.M_worldmodel)
         , logs_(agent.M_config, agent.M_debug_client)
         , think_received_(false)
@@ -166,6 +166,7 @@ public:
 
     const CoachConfig & config() const { return agent_.M_config; }
     GlobalWorldModel & world() { return agent_.M_worldmodel; }
+    const ServerParam & serverParam() const { return agent_.context().serverParam(); }
     int version() const { return static_cast<int>(config().version()); }
 
     // ---- the loop's parts, where there is a loop -----------------------------------
@@ -316,6 +317,7 @@ public:
 
 CoachAgent::CoachAgent()
     : M_impl(new Impl(*this))
+    , M_worldmodel(context())
 {
     M_worldmodel.setAudioMemory(std::make_shared<AudioMemory>());
 }
@@ -840,8 +842,8 @@ void CoachAgent::Impl::timeout(const int waited_msec)
 
     if (clock_.undecided()
         && (visual_.time() == clock_.current()
-            || waited_msec >= slowedDownMSec(20, ServerParam::i().slowDownFactor(), wait_msec))) {
-        if (ServerParam::i().synchMode()) {
+            || waited_msec >= slowedDownMSec(20, serverParam().slowDownFactor(), wait_msec))) {
+        if (serverParam().synchMode()) {
             // The server asks for each decision with "(think)": this one never came.
             dlog.addText(
                 Logger::SYSTEM, "----- TIMEOUT DECISION !! [%d]ms from last sensory", waited_msec);
@@ -893,7 +895,7 @@ void CoachAgent::Impl::serverParam(MessageCursor & in)
     params_.takeServerParam(whole(in), config().version());
 
     // A slowed-down server sends everything later; wait as much longer.
-    const ServerParam & sp = ServerParam::i();
+    const ServerParam & sp = serverParam();
     if (!sp.synchMode() && sp.slowDownFactor() > 1 && agent_.M_client) {
         agent_.M_client->setIntervalMSec(static_cast<long>(slowedDownMSec(config().intervalMSec(),
             sp.slowDownFactor(), static_cast<std::int64_t>(config().serverWaitSeconds()) * 1000)));
@@ -988,14 +990,19 @@ void CoachAgent::Impl::hearReferee(MessageCursor & in)
         return;
     }
 
-    if (startsWith(text, "yellow_card")) {
+    switch (GameMode::noticeOfWord(text)) {
+    case GameMode::Notice::YELLOW_CARD:
         hearCard(text, YELLOW, in);
-    } else if (startsWith(text, "red_card")) {
+        break;
+    case GameMode::Notice::RED_CARD:
         hearCard(text, RED, in);
-    } else if (startsWith(text, "training")) {
+        break;
+    case GameMode::Notice::TRAINING:
         world().setTrainingTime(clock_.current());
-    } else {
+        break;
+    case GameMode::Notice::NONE:
         prefix(error()) << " Unknown playmode string." << text;
+        break;
     }
 }
 
@@ -1218,16 +1225,20 @@ bool CoachAgent::doEye(const bool on)
 
 bool CoachAgent::doChangePlayerType(const int unum, const int type)
 {
-    if (unum < 1 || MAX_PLAYER < unum) {
+    // Only what no server could take is refused here; every other "no" of the rule (types
+    // used up, no substitutions left) may be the model's mistake: the server has the last word.
+    switch (M_worldmodel.substitutionVerdict(unum, type)) {
+    case GlobalWorldModel::NO_SUCH_PLAYER:
         M_impl->error() << M_config.teamName() << "coach: " << M_worldmodel.time()
                         << " (doChangePlayerType) Illegal player number = " << unum;
         return false;
-    }
-    if (type < 0 || PlayerParam::i().playerTypes() <= type) {
+    case GlobalWorldModel::NO_SUCH_TYPE:
         M_impl->prefix(M_impl->error()) << "(doChangePlayerType) Illegal player type = " << type;
         return false;
+    default:
+        break;
     }
-    return sendCommand(CoachChangePlayerTypeCommand(unum, type));
+    return sendCommand(CoachChangePlayerTypeCommand(unum, type, context().playerParam()));
 }
 
 bool CoachAgent::doChangePlayerTypes(const PlayerTypePairs & types)
@@ -1241,7 +1252,8 @@ bool CoachAgent::doChangePlayerTypes(const PlayerTypePairs & types)
 
 bool CoachAgent::doSayFreeform(const std::string & msg)
 {
-    if (msg.empty() || static_cast<std::size_t>(ServerParam::i().coachSayMsgSize()) < msg.size()) {
+    if (msg.empty()
+        || static_cast<std::size_t>(context().serverParam().coachSayMsgSize()) < msg.size()) {
         M_impl->prefix(M_impl->warning())
             << " ***WARNING** invalid free form message length = " << msg.size();
         return false;

@@ -56,12 +56,15 @@ class TeamGraphic;
   begins with one start line and ends with one end line on the standard output;
   config().quiet() leaves only those, warnings and errors.
 
-  The agent owns its world model, sensors, debug client, command bookkeeping and log files
-  (it records the offline client log from the messages it is given); it does not own the
-  BasicClient given to init() nor the command sink. References it hands out (world(), the
-  sensors, config()) stay valid while the agent lives; what they show changes with each
-  message. Not thread-safe. With debugging on, the process-wide debug log stamps its lines
-  with this agent's clock until the agent is destroyed.
+  The agent owns its parameters (context(): the server's and the players' parameters and
+  the player types its parameter messages set, which it hands to what reads them), world
+  model, sensors, debug client, command bookkeeping and log files (it records the offline
+  client log from the messages it is given); it does not own the BasicClient given to
+  init() nor the command sink. Two agents in one process never see each other's
+  parameters. References it hands out (world(), the sensors, config()) stay valid while the
+  agent lives; what they show changes with each message. Not thread-safe. With debugging
+  on, the process-wide debug log stamps its lines with this agent's clock until the agent
+  is destroyed.
 */
 class CoachAgent : public SoccerAgent {
 public:
@@ -190,7 +193,12 @@ public:
     bool doLook();
     bool doTeamNames();
     bool doEye(const bool on);
-    //! One substitution; a number outside 1..11 or an unknown type is reported, not sent.
+    /*!
+      One substitution. A number outside 1..11 or a type not below player_types (the world
+      model's rule, substitutionVerdict()) is reported and not sent; the rule's other
+      answers (types or substitutions used up) are left to the server, which has the last
+      word.
+    */
     bool doChangePlayerType(const int unum, const int type);
     //! One command per pair, in order; the result of the last (false when empty).
     bool doChangePlayerTypes(const PlayerTypePairs & types);
@@ -227,11 +235,11 @@ protected:
     //! The policy's decision; called at most once per game time.
     virtual void actionImpl() = 0;
 
-    //! Called after the server parameters were stored (ServerParam::i() holds them).
+    //! Called after the server parameters were stored (context().serverParam() holds them).
     virtual void handleServerParam() { }
-    //! Called after the player parameters were stored.
+    //! Called after the player parameters were stored (context().playerParam()).
     virtual void handlePlayerParam() { }
-    //! Called after each player type was stored.
+    //! Called after each player type was stored (context().playerTypes()).
     virtual void handlePlayerType() { }
 
     /*!

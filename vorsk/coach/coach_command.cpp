@@ -1,5 +1,6 @@
 #include <vorsk/coach/coach_command.h>
 
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/reporter.h>
 #include <vorsk/types.h>
@@ -16,9 +17,14 @@ bool isLegalUnum(const int unum)
 }
 
 //! The server numbers its types from 0; the player parameters say how many there are.
-bool isLegalPlayerType(const int type)
+bool isLegalPlayerType(const int type, const PlayerParam & player_param)
 {
-    return 0 <= type && type < PlayerParam::i().playerTypes();
+    return 0 <= type && type < player_param.playerTypes();
+}
+
+const PlayerParam & processPlayerParam()
+{
+    return AgentContext::process().playerParam();
 }
 
 } // namespace
@@ -40,9 +46,22 @@ std::ostream & CoachInitCommand::toStr(std::ostream & to) const
     return to << " (version " << M_version << "))";
 }
 
+CoachChangePlayerTypeCommand::CoachChangePlayerTypeCommand(
+    const int unum, const int type, const PlayerParam & player_param)
+    : M_unum(unum)
+    , M_type(type)
+    , M_player_param(&player_param)
+{
+}
+
+CoachChangePlayerTypeCommand::CoachChangePlayerTypeCommand(const int unum, const int type)
+    : CoachChangePlayerTypeCommand(unum, type, processPlayerParam())
+{
+}
+
 std::ostream & CoachChangePlayerTypeCommand::toStr(std::ostream & to) const
 {
-    if (!isLegalPlayerType(M_type)) {
+    if (!isLegalPlayerType(M_type, *M_player_param)) {
         processReport("coach_command", Severity::ERROR)
             << "CoachChangePlayerTypeCommand: illegal type Id" << M_type;
         return to;
@@ -50,18 +69,32 @@ std::ostream & CoachChangePlayerTypeCommand::toStr(std::ostream & to) const
     return to << "(change_player_type " << M_unum << ' ' << M_type << ')';
 }
 
-CoachChangePlayerTypesCommand::CoachChangePlayerTypesCommand(const int unum, const int type)
+CoachChangePlayerTypesCommand::CoachChangePlayerTypesCommand(
+    const int unum, const int type, const PlayerParam & player_param)
+    : M_player_param(&player_param)
 {
     add(unum, type);
 }
 
 CoachChangePlayerTypesCommand::CoachChangePlayerTypesCommand(
-    const std::vector<PlayerTypePair> & types)
+    const std::vector<PlayerTypePair> & types, const PlayerParam & player_param)
+    : M_player_param(&player_param)
 {
     M_types.reserve(types.size());
     for (const PlayerTypePair & p : types) {
         add(p.first, p.second);
     }
+}
+
+CoachChangePlayerTypesCommand::CoachChangePlayerTypesCommand(const int unum, const int type)
+    : CoachChangePlayerTypesCommand(unum, type, processPlayerParam())
+{
+}
+
+CoachChangePlayerTypesCommand::CoachChangePlayerTypesCommand(
+    const std::vector<PlayerTypePair> & types)
+    : CoachChangePlayerTypesCommand(types, processPlayerParam())
+{
 }
 
 void CoachChangePlayerTypesCommand::add(const int unum, const int type)
@@ -71,7 +104,7 @@ void CoachChangePlayerTypesCommand::add(const int unum, const int type)
             << "CoachChangePlayerTypesCommand::add() Illegal player number " << unum;
         return;
     }
-    if (!isLegalPlayerType(type)) {
+    if (!isLegalPlayerType(type, *M_player_param)) {
         processReport("coach_command", Severity::ERROR)
             << "CoachChangePlayerTypesCommand::add() Illegal player type id " << type;
         return;
@@ -94,8 +127,8 @@ std::ostream & CoachChangePlayerTypesCommand::toStr(std::ostream & to) const
     // The number of types may have shrunk since the pairs were added, so check again; a
     // list with no pair left is as empty as one that never had any.
     const bool any_legal
-        = std::any_of(M_types.begin(), M_types.end(), [](const PlayerTypePair & p) {
-              return isLegalUnum(p.first) && isLegalPlayerType(p.second);
+        = std::any_of(M_types.begin(), M_types.end(), [this](const PlayerTypePair & p) {
+              return isLegalUnum(p.first) && isLegalPlayerType(p.second, *M_player_param);
           });
     if (!any_legal) {
         processReport("coach_command", Severity::ERROR)
@@ -105,7 +138,7 @@ std::ostream & CoachChangePlayerTypesCommand::toStr(std::ostream & to) const
 
     to << "(change_player_types ";
     for (const PlayerTypePair & p : M_types) {
-        if (isLegalUnum(p.first) && isLegalPlayerType(p.second)) {
+        if (isLegalUnum(p.first) && isLegalPlayerType(p.second, *M_player_param)) {
             to << '(' << p.first << ' ' << p.second << ')';
         }
     }

@@ -11,6 +11,8 @@
 
 namespace vorsk {
 
+class PlayerParam;
+
 /*!
   One command of the coach protocol. A command knows its kind, its keyword and how to
   write its exact wire text. A command whose checks fail writes nothing, so the sender
@@ -114,20 +116,21 @@ public:
 };
 
 /*!
-  Substitutes one player. A type not below player_types (as the player parameters say when
-  it is written) is reported and renders nothing; the uniform number is not checked here.
+  Substitutes one player. A type not below player_types (as the player parameters it was
+  given say when it is written) is reported and renders nothing; the uniform number is not
+  checked here.
 */
 class CoachChangePlayerTypeCommand : public CoachCommand {
 private:
     int M_unum;
     int M_type;
+    const PlayerParam * M_player_param;
 
 public:
-    CoachChangePlayerTypeCommand(const int unum, const int type)
-        : M_unum(unum)
-        , M_type(type)
-    {
-    }
+    //! Checked against player_param (an agent's), which must outlive the command.
+    CoachChangePlayerTypeCommand(int unum, int type, const PlayerParam & player_param);
+    //! Checked against the player parameters of AgentContext::process() (PlayerParam::i()).
+    CoachChangePlayerTypeCommand(int unum, int type);
 
     Type type() const override { return CHANGE_PLAYER_TYPE; }
     std::ostream & toStr(std::ostream & to) const override;
@@ -143,9 +146,15 @@ public:
     using PlayerTypePair = std::pair<int, int>; //!< (uniform number, player type id)
 
 private:
+    const PlayerParam * M_player_param;
     std::vector<PlayerTypePair> M_types;
 
 public:
+    //! Types checked against player_param (an agent's), which must outlive the command.
+    CoachChangePlayerTypesCommand(int unum, int type, const PlayerParam & player_param);
+    CoachChangePlayerTypesCommand(
+        const std::vector<PlayerTypePair> & types, const PlayerParam & player_param);
+    //! Checked against the player parameters of AgentContext::process() (PlayerParam::i()).
     CoachChangePlayerTypesCommand(const int unum, const int type);
     explicit CoachChangePlayerTypesCommand(const std::vector<PlayerTypePair> & types);
 

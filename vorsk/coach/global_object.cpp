@@ -1,5 +1,6 @@
 #include <vorsk/coach/global_object.h>
 
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/player_type.h>
 #include <vorsk/common/server_param.h>
 
@@ -17,7 +18,7 @@ GlobalPlayerObject::GlobalPlayerObject()
     , M_vel_resolution(GlobalBallObject::UNKNOWN_RESOLUTION, GlobalBallObject::UNKNOWN_RESOLUTION)
     , M_body(0.0)
     , M_face(0.0)
-    , M_recovery(ServerParam::i().recoverInit())
+    , M_recovery(ServerParam::DEFAULT_RECOVER_INIT)
     , M_pointto_cycle(0)
     , M_pointto_angle(0.0)
     , M_kicked(false)
@@ -49,10 +50,15 @@ void GlobalPlayerObject::setArm(const double dir)
     M_pointto_angle = dir;
 }
 
-void GlobalPlayerObject::setPlayerType(const int id)
+void GlobalPlayerObject::setPlayerType(const int id, const PlayerTypeSet & types)
 {
     M_type = id;
-    M_player_type = PlayerTypeSet::i().get(id);
+    M_player_type = types.get(id);
+}
+
+void GlobalPlayerObject::setPlayerType(const int id)
+{
+    setPlayerType(id, AgentContext::process().playerTypes());
 }
 
 void GlobalPlayerObject::update(const GlobalPlayerObject & o)

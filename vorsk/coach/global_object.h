@@ -11,6 +11,7 @@
 namespace vorsk {
 
 class PlayerType;
+class PlayerTypeSet;
 
 //! The ball of one global view.
 class GlobalBallObject {
@@ -90,7 +91,11 @@ private:
     Card M_card;
 
 public:
-    //! Nobody yet: neutral side, no number, unknown type, invalid position, initial recovery.
+    /*!
+      Nobody yet: neutral side, no number, unknown type, invalid position, the server's
+      default initial recovery (ServerParam::DEFAULT_RECOVER_INIT; the world model gives a
+      player it takes in the initial recovery of its own server parameters).
+    */
     GlobalPlayerObject();
 
     SideID side() const { return M_side; }
@@ -98,8 +103,9 @@ public:
     bool goalie() const { return M_goalie; }
     int type() const { return M_type; }
     /*!
-      The record of type() in PlayerTypeSet::i(), or null when the set does not hold it;
-      valid until the set is cleared (types added later do not move it).
+      The record of type() in the player type set it was looked up in (the world model's:
+      its agent's), or null when the set does not hold it; valid until the set is cleared
+      (types added later do not move it).
     */
     const PlayerType * playerTypePtr() const { return M_player_type; }
     const Vector2D & pos() const { return M_pos; }
@@ -155,9 +161,11 @@ public:
     void setRecovery(const double value) { M_recovery = value; }
 
     /*!
-      Stores the id and looks its record up in the player type set: the dummy type for an
-      unknown id (-1), null for an id the set does not hold (the set reports it).
+      Stores the id and looks its record up in types: the dummy type for an unknown id (-1),
+      null for an id the set does not hold (the set reports it).
     */
+    void setPlayerType(int id, const PlayerTypeSet & types);
+    //! The same in the set of AgentContext::process() (PlayerTypeSet::i()).
     void setPlayerType(int id);
 
     //! Absorbs a fresh observation of the same player (see the class comment).

@@ -1,6 +1,7 @@
 #include <vorsk/coach/global_world_model.h>
 
 #include <vorsk/coach/global_visual_sensor.h>
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/audio_memory.h>
 #include <vorsk/common/logger.h>
 #include <vorsk/common/player_param.h>
@@ -51,17 +52,24 @@ enum ReportedLine {
 } // namespace
 
 GlobalWorldModel::GlobalWorldModel()
-    : M_client_version(0)
+    : GlobalWorldModel(AgentContext::process())
+{
+}
+
+GlobalWorldModel::GlobalWorldModel(const AgentContext & context)
+    : M_context(&context)
+    , M_client_version(0)
     , M_time(NOT_YET)
     , M_see_time(NOT_YET)
     , M_our_side(NEUTRAL)
     , M_training_time(NOT_YET)
+    , M_player_type_analyzer(context)
     , M_substitute_count_left(0)
     , M_substitute_count_right(0)
     , M_player_type_used_count_left(1, MAX_PLAYER)
     , M_player_type_used_count_right(1, MAX_PLAYER)
     , M_last_playon_start(0)
-    , M_freeform_allowed_count(ServerParam::i().coachSayCountMax())
+    , M_freeform_allowed_count(context.serverParam().coachSayCountMax())
     , M_freeform_send_count(0)
     , M_freeform_allowance_cycle(0)
 {
@@ -100,12 +108,12 @@ void GlobalWorldModel::setReporter(Reporter * reporter)
 
 void GlobalWorldModel::setServerParam()
 {
-    M_freeform_allowed_count = ServerParam::i().coachSayCountMax();
+    M_freeform_allowed_count = M_context->serverParam().coachSayCountMax();
 }
 
 void GlobalWorldModel::setPlayerParam()
 {
-    const PlayerParam & PP = PlayerParam::i();
+    const PlayerParam & PP = M_context->playerParam();
     // Each type occurs as often as we may use it; the default type is left out when it may
     // be used without limit. Entries are appended: the server sends its parameters once.
     if (!PP.allowMultDefaultType()) {
@@ -164,7 +172,7 @@ void GlobalWorldModel::updateGameMode(const GameMode & mode, const GameTime & cu
     // that cycle; the allowance comes once.
     // A normal time past any cycle (saturated at the largest int64) is no multiple of ten
     // cycles, so no real length: it never ends.
-    const std::int64_t normal_time = ServerParam::i().normalTimeCycles();
+    const std::int64_t normal_time = M_context->serverParam().normalTimeCycles();
     const std::int64_t cycle = current.cycle();
     if (cycle > 0 && normal_time > 0 && normal_time != std::numeric_limits<std::int64_t>::max()
         && cycle % normal_time == 0 && cycle != M_freeform_allowance_cycle) {
@@ -174,7 +182,7 @@ void GlobalWorldModel::updateGameMode(const GameMode & mode, const GameTime & cu
         // around into a negative, unlimited one.
         M_freeform_allowed_count = static_cast<int>(
             std::clamp<std::int64_t>(static_cast<std::int64_t>(M_freeform_allowed_count)
-                    + ServerParam::i().coachSayCountMax(),
+                    + M_context->serverParam().coachSayCountMax(),
                 std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
         M_freeform_allowance_cycle = cycle;
     }
@@ -251,6 +259,8 @@ void GlobalWorldModel::updatePlayers(const GlobalVisualSensor & sensor)
             slot_kept[free_slot] = true;
             matched[i] = &M_player_slots[free_slot];
             *matched[i] = seen[i];
+            // A player new in view has the initial recovery; what his messages tell follows.
+            matched[i]->setRecovery(M_context->serverParam().recoverInit());
         }
         M_players.push_back(matched[i]);
     }
@@ -286,7 +296,7 @@ void GlobalWorldModel::updatePlayerType()
                 id = M_player_type_id_right[p->unum() - 1];
             }
         }
-        slotOf(p).setPlayerType(id);
+        slotOf(p).setPlayerType(id, M_context->playerTypes());
     }
 }
 
@@ -298,7 +308,7 @@ void GlobalWorldModel::updateJustBeforeDecision(const GameTime & current)
 
 void GlobalWorldModel::updateTeammateStamina()
 {
-    const ServerParam & SP = ServerParam::i();
+    const ServerParam & SP = M_context->serverParam();
 
     if (M_time.cycle() < SP.normalTimeCycles() && M_game_mode.type() == GameMode::BeforeKickOff) {
         // Everybody rests before a kick-off of normal time.
@@ -337,7 +347,7 @@ void GlobalWorldModel::setPlayerType(const SideID side, const int unum, const in
         errorAt(M_reporter, LINE_ILLEGAL_UNUM) << " ***ERROR*** Illegal unum " << unum;
         return;
     }
-    if (type != Hetero_Unknown && (type < 0 || type >= PlayerParam::i().playerTypes())) {
+    if (type != Hetero_Unknown && (type < 0 || type >= M_context->playerParam().playerTypes())) {
         errorAt(M_reporter, LINE_ILLEGAL_TYPE) << " ***ERROR*** Illegal player type id " << type;
         return;
     }
@@ -352,7 +362,7 @@ void GlobalWorldModel::setPlayerType(const SideID side, const int unum, const in
     if (GlobalPlayerObject * p = findRecord(side, unum)) {
         // A fresh player comes on.
         p->setCard(NO_CARD);
-        p->setRecovery(ServerParam::i().recoverInit());
+        p->setRecovery(M_context->serverParam().recoverInit());
     }
 
     (side == LEFT ? M_player_type_confirmed_left : M_player_type_confirmed_right)[unum - 1]
@@ -434,7 +444,7 @@ void GlobalWorldModel::markPlayerTypeUsedUp(const int type)
 void GlobalWorldModel::markSubstitutionsExhausted()
 {
     int & count = (ourSide() == LEFT ? M_substitute_count_left : M_substitute_count_right);
-    count = std::max(count, PlayerParam::i().subsMax());
+    count = std::max(count, M_context->playerParam().subsMax());
 }
 
 void GlobalWorldModel::markFreeformExhausted()
@@ -575,7 +585,7 @@ bool GlobalWorldModel::canSendFreeform() const
     // cycles, never within the first W cycles of play on. Without a wait period there are
     // no windows to speak of, and a message during play on might be refused: keep it for
     // the next stoppage, which always comes.
-    const ServerParam & SP = ServerParam::i();
+    const ServerParam & SP = M_context->serverParam();
     const std::int64_t wait = SP.freeformWaitPeriod();
     if (wait <= 0) {
         return false;
@@ -595,7 +605,7 @@ bool GlobalWorldModel::canSendFreeform() const
 
 std::int64_t GlobalWorldModel::freeformPeriod() const
 {
-    const std::int64_t wait = ServerParam::i().freeformWaitPeriod();
+    const std::int64_t wait = M_context->serverParam().freeformWaitPeriod();
     if (M_game_mode.type() != GameMode::PlayOn || wait <= 0
         || M_time.cycle() < M_last_playon_start) {
         return -1;
@@ -616,7 +626,7 @@ bool GlobalWorldModel::playerTypeConfirmed(const SideID side, const int unum) co
 GlobalWorldModel::SubstitutionVerdict GlobalWorldModel::substitutionVerdict(
     const int unum, const int type) const
 {
-    const PlayerParam & PP = PlayerParam::i();
+    const PlayerParam & PP = M_context->playerParam();
     if (!isValidUnum(unum)) {
         return NO_SUCH_PLAYER;
     }
@@ -680,7 +690,7 @@ bool GlobalWorldModel::canSubstitute(const int unum, const int type) const
         break;
     }
 
-    if (type == Hetero_Default && PlayerParam::i().allowMultDefaultType()) {
+    if (type == Hetero_Default && M_context->playerParam().allowMultDefaultType()) {
         dlog.addText(
             Logger::WORLD, "global_world_model: (canSubstitute) allow multiple default type");
     } else {
@@ -712,7 +722,7 @@ void GlobalWorldModel::reportTypeUsedUp(const int type) const
 
 bool GlobalWorldModel::existKickablePlayer() const
 {
-    const double default_area = ServerParam::i().defaultKickableArea();
+    const double default_area = M_context->serverParam().defaultKickableArea();
     for (const GlobalPlayerObject * p : M_players) {
         const PlayerType * type = p->playerTypePtr();
         const double area = type ? type->kickableArea() : default_area;
@@ -772,7 +782,7 @@ void GlobalWorldModel::recountUsedCount(const SideID side)
     std::vector<int> & count
         = (side == LEFT ? M_player_type_used_count_left : M_player_type_used_count_right);
 
-    count.assign(static_cast<std::size_t>(std::max(0, PlayerParam::i().playerTypes())), 0);
+    count.assign(static_cast<std::size_t>(std::max(0, M_context->playerParam().playerTypes())), 0);
     for (const int id : ids) {
         if (id != Hetero_Unknown && static_cast<std::size_t>(id) < count.size()) {
             ++count[static_cast<std::size_t>(id)];

@@ -20,6 +20,7 @@
 
 namespace vorsk {
 
+class AgentContext;
 class AudioMemory;
 class GlobalVisualSensor;
 
@@ -31,7 +32,8 @@ class GlobalVisualSensor;
 
   The coach agent feeds it: the init reply and the parameter messages set it up; every play
   mode, global view, substitution and card updates it. It owns the analyzer that estimates
-  the opponents' types and refreshes it after every global view.
+  the opponents' types and refreshes it after every global view. It reads the parameters of
+  the context it was built with (its agent's), which must outlive it.
 
   "Our" and "their" refer to the coach's side; while that side is still NEUTRAL, "our" is
   the right-hand team and "their" the left-hand one.
@@ -67,6 +69,7 @@ public:
     };
 
 private:
+    const AgentContext * M_context;
     int M_client_version;
     std::shared_ptr<AudioMemory> M_audio_memory;
 
@@ -118,6 +121,9 @@ private:
     ReporterSlot M_reporter;
 
 public:
+    //! A model reading the parameters of context.
+    explicit GlobalWorldModel(const AgentContext & context);
+    //! A model reading those of AgentContext::process() (ServerParam::i() and its kind).
     GlobalWorldModel();
     GlobalWorldModel(const GlobalWorldModel &) = delete;
     GlobalWorldModel & operator=(const GlobalWorldModel &) = delete;
@@ -175,6 +181,8 @@ public:
     void setTypeLimitsAssumed(bool assumed) { M_player_type_analyzer.setTypeLimitsKnown(!assumed); }
 
     // ---- queries -------------------------------------------------------------------
+    //! The parameters the model reads: its agent's server, player parameters and types.
+    const AgentContext & context() const { return *M_context; }
     int clientVersion() const { return M_client_version; }
     SideID ourSide() const { return M_our_side; }
     SideID theirSide() const { return M_our_side == LEFT ? RIGHT : LEFT; }

@@ -1,5 +1,6 @@
 #include <vorsk/coach/parameter_intake.h>
 
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/player_type.h>
 #include <vorsk/common/server_param.h>
@@ -32,6 +33,11 @@ ParameterIntake::ParameterIntake(
 {
 }
 
+ParameterIntake::ParameterIntake(AgentContext & context)
+    : ParameterIntake(context.serverParam(), context.playerParam(), context.playerTypes())
+{
+}
+
 void ParameterIntake::takeServerParam(const char * msg, const double version)
 {
     M_server_param.parse(msg, version);
@@ -47,7 +53,7 @@ void ParameterIntake::takePlayerParam(const char * msg, const double version)
 
 bool ParameterIntake::takePlayerType(const char * msg, const double version)
 {
-    const PlayerType type(msg, version);
+    const PlayerType type(M_server_param, msg, version);
     M_highest_type_seen = std::max(M_highest_type_seen, type.id());
     bool assumed = false;
     if (!M_player_param_seen && type.id() >= M_player_param.playerTypes()) {

@@ -6,6 +6,7 @@
 
 namespace vorsk {
 
+class AgentContext;
 class PlayerParam;
 class PlayerTypeSet;
 class ServerParam;
@@ -16,8 +17,9 @@ class ServerParam;
   the player parameters the types received say how many there are at least, and the safest
   limits are assumed for the coach's own changes (pt_max 1, allow_mult_default_type 0).
 
-  The sets are not owned and must outlive the intake. Messages are NUL-terminated and read
-  during the call only. Faults in them are reported by the sets. Not thread-safe.
+  The sets are not owned and must outlive the intake; player types are read by the server
+  parameters given. Messages are NUL-terminated and read during the call only. Faults in
+  them are reported by the sets. Not thread-safe.
 */
 class ParameterIntake {
 private:
@@ -32,6 +34,8 @@ private:
 public:
     ParameterIntake(
         ServerParam & server_param, PlayerParam & player_param, PlayerTypeSet & player_types);
+    //! Into the sets of an agent's context.
+    explicit ParameterIntake(AgentContext & context);
 
     void takeServerParam(const char * msg, double version);
     void takePlayerParam(const char * msg, double version);

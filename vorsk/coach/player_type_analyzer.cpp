@@ -1,6 +1,7 @@
 #include <vorsk/coach/player_type_analyzer.h>
 
 #include <vorsk/coach/player_type_rules.h>
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/logger.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/player_type.h>
@@ -18,7 +19,6 @@ namespace {
 using type_analysis::posRounding;
 using type_analysis::rounding;
 using type_analysis::sixDigitRounding;
-using type_analysis::typeCount;
 using type_analysis::velRounding;
 
 bool isValidUnum(const int unum)
@@ -60,8 +60,6 @@ PlayerTypeAnalyzer::Data::Data()
     , pos_rounding_(0.0, 0.0)
     , vel_rounding_(0.0, 0.0)
     , body_(UNKNOWN_BODY)
-    , invalid_flags_(typeCount(), 0)
-    , cycle_flags_(typeCount(), 0)
     , decay_lo_(-std::numeric_limits<double>::infinity())
     , decay_hi_(std::numeric_limits<double>::infinity())
     , decay_moves_(0)
@@ -75,7 +73,7 @@ PlayerTypeAnalyzer::Data::Data()
 
 void PlayerTypeAnalyzer::Data::setUnknownType()
 {
-    invalid_flags_.assign(typeCount(), 0);
+    std::fill(invalid_flags_.begin(), invalid_flags_.end(), 0);
     type_ = Hetero_Unknown;
     contradictions_ = 0;
     clearDecayWindow();
@@ -83,7 +81,7 @@ void PlayerTypeAnalyzer::Data::setUnknownType()
 
 void PlayerTypeAnalyzer::Data::setDefaultType()
 {
-    invalid_flags_.assign(typeCount(), 0);
+    std::fill(invalid_flags_.begin(), invalid_flags_.end(), 0);
     type_ = Hetero_Default;
     contradictions_ = 0;
     clearDecayWindow();
@@ -123,7 +121,13 @@ bool PlayerTypeAnalyzer::Data::decayPinned() const
 // ---- PlayerTypeAnalyzer ------------------------------------------------------------
 
 PlayerTypeAnalyzer::PlayerTypeAnalyzer()
-    : M_now(nullptr)
+    : PlayerTypeAnalyzer(AgentContext::process())
+{
+}
+
+PlayerTypeAnalyzer::PlayerTypeAnalyzer(const AgentContext & context)
+    : M_context(&context)
+    , M_now(nullptr)
     , M_updated_time(-1, 0)
     , M_playmode(PM_BeforeKickOff)
     , M_lost_type_count(0)
@@ -133,6 +137,19 @@ PlayerTypeAnalyzer::PlayerTypeAnalyzer()
     , M_rules(&DefaultRules::instance())
     , M_type_limits_known(true)
 {
+    sizeFlags(typeCount());
+}
+
+void PlayerTypeAnalyzer::sizeFlags(const std::size_t n_types)
+{
+    for (Data & d : M_teammate_data) {
+        d.invalid_flags_.resize(n_types, 0);
+        d.cycle_flags_.resize(n_types, 0);
+    }
+    for (Data & d : M_opponent_data) {
+        d.invalid_flags_.resize(n_types, 0);
+        d.cycle_flags_.resize(n_types, 0);
+    }
 }
 
 void PlayerTypeAnalyzer::update(const Picture & picture)
@@ -144,17 +161,10 @@ void PlayerTypeAnalyzer::update(const Picture & picture)
     M_now = &picture;
 
     const std::size_t n_types = typeCount();
-    for (Data & d : M_teammate_data) {
-        d.invalid_flags_.resize(n_types, 0);
-        d.cycle_flags_.resize(n_types, 0);
-    }
-    for (Data & d : M_opponent_data) {
-        d.invalid_flags_.resize(n_types, 0);
-        d.cycle_flags_.resize(n_types, 0);
-    }
+    sizeFlags(n_types);
     M_opponent_type_used_count.resize(n_types, 0);
     if (M_lost_types.size() != n_types
-        || M_lost_types_set_size != PlayerTypeSet::i().playerTypeMap().size()) {
+        || M_lost_types_set_size != playerTypes().playerTypeMap().size()) {
         countLostTypes();
     }
 
@@ -302,14 +312,14 @@ void PlayerTypeAnalyzer::countLostTypes()
     const std::size_t n_types = typeCount();
     M_lost_types.assign(n_types, 0);
     M_lost_type_count = 0;
-    const PlayerTypeSet::PlayerTypeMap & types = PlayerTypeSet::i().playerTypeMap();
+    const PlayerTypeSet::PlayerTypeMap & types = playerTypes().playerTypeMap();
     for (std::size_t id = 0; id < n_types; ++id) {
         if (types.find(static_cast<int>(id)) == types.end()) {
             M_lost_types[id] = 1;
             ++M_lost_type_count;
         }
     }
-    M_lost_types_set_size = PlayerTypeSet::i().playerTypeMap().size();
+    M_lost_types_set_size = playerTypes().playerTypeMap().size();
 }
 
 bool PlayerTypeAnalyzer::decayRange(double * lo, double * hi) const
@@ -317,8 +327,8 @@ bool PlayerTypeAnalyzer::decayRange(double * lo, double * hi) const
     if (!M_type_limits_known) {
         return false;
     }
-    const PlayerParam & PP = PlayerParam::i();
-    const double base = ServerParam::i().defaultPlayerDecay();
+    const PlayerParam & PP = playerParam();
+    const double base = serverParam().defaultPlayerDecay();
     *lo = base + std::min(PP.playerDecayDeltaMin(), PP.playerDecayDeltaMax());
     *hi = base + std::max(PP.playerDecayDeltaMin(), PP.playerDecayDeltaMax());
     return std::isfinite(*lo) && std::isfinite(*hi);
@@ -331,7 +341,7 @@ bool PlayerTypeAnalyzer::typeUsedUp(const std::size_t id) const
 
 bool PlayerTypeAnalyzer::typeHeldUp(const std::size_t id) const
 {
-    const PlayerParam & PP = PlayerParam::i();
+    const PlayerParam & PP = playerParam();
     // Counted by the current estimates, so that a type comes free again when its player is
     // substituted; opponents never substituted (the goalie) still have the default type.
     // Only players seen count: a team that is not complete leaves numbers nobody plays.
@@ -450,7 +460,7 @@ void PlayerTypeAnalyzer::checkCollisions()
         d.maybe_collide_ = false;
     }
 
-    const ServerParam & SP = ServerParam::i();
+    const ServerParam & SP = serverParam();
     const double ball_dist = SP.defaultPlayerSize() + SP.ballSize() + 0.02;
     const double player_dist = SP.defaultPlayerSize() * 2.0 + 0.02;
     const double post_dist = SP.defaultPlayerSize() + 0.06 + 2.0;
@@ -492,7 +502,7 @@ void PlayerTypeAnalyzer::checkCollisions()
 
 void PlayerTypeAnalyzer::updateMaxKickableArea()
 {
-    const PlayerTypeSet::PlayerTypeMap & types = PlayerTypeSet::i().playerTypeMap();
+    const PlayerTypeSet::PlayerTypeMap & types = playerTypes().playerTypeMap();
     if (types.size() == M_max_kickable_area2_types) {
         return;
     }
@@ -506,7 +516,7 @@ void PlayerTypeAnalyzer::updateMaxKickableArea()
 
 bool PlayerTypeAnalyzer::ballWasKicked() const
 {
-    const ServerParam & SP = ServerParam::i();
+    const ServerParam & SP = serverParam();
     const GlobalBallObject & before = M_prev_ball;
     const GlobalBallObject & after = now().ball_;
     const Vector2D & p = before.pos();
@@ -534,7 +544,7 @@ bool PlayerTypeAnalyzer::withinAnyKickableArea(const Data & d) const
 
 bool PlayerTypeAnalyzer::ballMayHaveBeenPushed() const
 {
-    const ServerParam & SP = ServerParam::i();
+    const ServerParam & SP = serverParam();
     const Vector2D & ball = now().ball_.pos();
     const Vector2D & prev_ball = M_prev_ball.pos();
     // The ball bounces off a player it runs into, and a tackle moves it without a kick.
@@ -628,7 +638,7 @@ void PlayerTypeAnalyzer::checkKick()
 
 void PlayerTypeAnalyzer::checkPlayerDecay()
 {
-    const double rand = ServerParam::i().playerRand();
+    const double rand = serverParam().playerRand();
 
     for (const GlobalPlayerObject * p : now().opponents_) {
         Data * d = opponentDataOf(*p);
@@ -672,12 +682,12 @@ void PlayerTypeAnalyzer::checkPlayerDecay()
     }
 }
 
-bool PlayerTypeAnalyzer::decayContradicts(const GlobalPlayerObject & p, const Data & d)
+bool PlayerTypeAnalyzer::decayContradicts(const GlobalPlayerObject & p, const Data & d) const
 {
     if (d.maybe_collide_ || d.maybe_referee_ || !d.pos_.isValid()) {
         return false;
     }
-    const PlayerTypeSet::PlayerTypeMap & types = PlayerTypeSet::i().playerTypeMap();
+    const PlayerTypeSet::PlayerTypeMap & types = playerTypes().playerTypeMap();
     const PlayerTypeSet::PlayerTypeMap::const_iterator named = types.find(d.type_);
     if (named == types.end() || movesWithDecayOf(named->second, p, d)) {
         return false;
@@ -725,7 +735,7 @@ void PlayerTypeAnalyzer::checkPlayerSpeedMax()
 
 void PlayerTypeAnalyzer::checkSpeed(Data & d, const GlobalPlayerObject & p)
 {
-    const ServerParam & SP = ServerParam::i();
+    const ServerParam & SP = serverParam();
     const double rand = SP.playerRand();
     if (rand < 0.0 || rand >= 1.0) {
         return;
@@ -766,7 +776,7 @@ void PlayerTypeAnalyzer::checkSpeed(Data & d, const GlobalPlayerObject & p)
 
 void PlayerTypeAnalyzer::checkTurnMoment()
 {
-    const ServerParam & SP = ServerParam::i();
+    const ServerParam & SP = serverParam();
     const double max_moment = std::max(std::fabs(SP.maxMoment()), std::fabs(SP.minMoment()));
     const double rand = SP.playerRand();
 

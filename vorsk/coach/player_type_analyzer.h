@@ -17,7 +17,11 @@
 
 namespace vorsk {
 
+class AgentContext;
+class PlayerParam;
 class PlayerType;
+class PlayerTypeSet;
+class ServerParam;
 
 /*!
   The server announces that an opponent was substituted but not which type the new player
@@ -102,7 +106,7 @@ public:
 
         static constexpr double UNKNOWN_BODY = -360.0;
 
-        //! A player of the default type, nothing observed yet.
+        //! A player of the default type, nothing observed yet, no flags (the analyzer sizes them).
         Data();
 
         //! Undetermined, nothing ruled out: the analysis starts.
@@ -140,6 +144,8 @@ private:
     class DefaultRules;
     class PreciseRules;
 
+    //! The parameters the analysis reads (its agent's).
+    const AgentContext * M_context;
     //! The picture being analysed; null outside update().
     const Picture * M_now;
 
@@ -173,6 +179,9 @@ private:
     ReporterSlot M_reporter;
 
 public:
+    //! An analysis by the parameters of context, which must outlive it.
+    explicit PlayerTypeAnalyzer(const AgentContext & context);
+    //! One by those of AgentContext::process() (ServerParam::i() and its kind).
     PlayerTypeAnalyzer();
     PlayerTypeAnalyzer(const PlayerTypeAnalyzer &) = delete;
     PlayerTypeAnalyzer & operator=(const PlayerTypeAnalyzer &) = delete;
@@ -180,7 +189,8 @@ public:
     /*!
       Once per new world-model time, after the world model took in a global view; the
       picture and what it views are read during the call only. The same time again is
-      ignored. The analysis reads ServerParam::i() and PlayerTypeSet::i().
+      ignored. The analysis reads the server and player parameters and the types of the
+      context it was built with.
     */
     void update(const Picture & now);
 
@@ -239,11 +249,18 @@ public:
 
 private:
     const Picture & now() const { return *M_now; }
+    const ServerParam & serverParam() const;
+    const PlayerParam & playerParam() const;
+    const PlayerTypeSet & playerTypes() const;
+    //! The number of types the server announced; none for a negative count.
+    std::size_t typeCount() const;
+    //! Every player's flags sized for n_types, a new type's flags 0.
+    void sizeFlags(std::size_t n_types);
 
     //! Gives up a determined opponent's type once his movement rules it out.
     void withdrawIfContradicted(const GlobalPlayerObject & p, Data & d);
     //! Whether the last move fits another type's decay but not the named type's.
-    static bool decayContradicts(const GlobalPlayerObject & p, const Data & d);
+    bool decayContradicts(const GlobalPlayerObject & p, const Data & d) const;
     //! Whether the player's last move and reported velocity fit the type's decay.
     static bool movesWithDecayOf(
         const PlayerType & type, const GlobalPlayerObject & p, const Data & d);

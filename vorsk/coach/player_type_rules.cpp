@@ -1,6 +1,7 @@
 #include <vorsk/coach/player_type_rules.h>
 
 #include <vorsk/common/logger.h>
+#include <vorsk/common/player_param.h>
 #include <vorsk/common/player_type.h>
 
 #include <algorithm>
@@ -11,7 +12,6 @@ namespace vorsk {
 
 using type_analysis::posRounding;
 using type_analysis::sixDigitRounding;
-using type_analysis::typeCount;
 using type_analysis::velRounding;
 
 // ---- the default rules ---------------------------------------------------------------
@@ -25,7 +25,7 @@ const PlayerTypeAnalyzer::DefaultRules & PlayerTypeAnalyzer::DefaultRules::insta
 bool PlayerTypeAnalyzer::DefaultRules::usedUp(
     const PlayerTypeAnalyzer & analyzer, const std::size_t id) const
 {
-    return analyzer.M_opponent_type_used_count[id] >= PlayerParam::i().ptMax();
+    return analyzer.M_opponent_type_used_count[id] >= analyzer.playerParam().ptMax();
 }
 
 // ---- the precise rules ---------------------------------------------------------------
@@ -131,7 +131,7 @@ bool PlayerTypeAnalyzer::PreciseRules::decayInterval(
 
 void PlayerTypeAnalyzer::PreciseRules::applyCycleEvidence(PlayerTypeAnalyzer & analyzer)
 {
-    const std::size_t n_types = typeCount();
+    const std::size_t n_types = analyzer.typeCount();
     for (std::size_t i = 0; i < analyzer.M_opponent_data.size(); ++i) {
         Data & d = analyzer.M_opponent_data[i];
         bool any = false;
@@ -164,7 +164,8 @@ void PlayerTypeAnalyzer::PreciseRules::applyCycleEvidence(PlayerTypeAnalyzer & a
 
 void PlayerTypeAnalyzer::PreciseRules::excludeTypesAtTheirLimit(PlayerTypeAnalyzer & analyzer)
 {
-    const std::size_t n_types = std::min(typeCount(), analyzer.M_opponent_type_used_count.size());
+    const std::size_t n_types
+        = std::min(analyzer.typeCount(), analyzer.M_opponent_type_used_count.size());
     for (std::size_t id = 0; id < n_types; ++id) {
         if (!analyzer.typeUsedUp(id)) {
             continue;
@@ -200,7 +201,7 @@ void PlayerTypeAnalyzer::PreciseRules::ruleOutLostTypes(PlayerTypeAnalyzer & ana
             continue;
         }
         bool received_fits = false;
-        for (const auto & entry : PlayerTypeSet::i().playerTypeMap()) {
+        for (const auto & entry : analyzer.playerTypes().playerTypeMap()) {
             const int id = entry.first;
             const double decay = entry.second.playerDecay();
             const double r = sixDigitRounding(decay);

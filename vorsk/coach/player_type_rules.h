@@ -5,7 +5,7 @@
 
 #include <vorsk/coach/global_object.h>
 #include <vorsk/coach/player_type_analyzer.h>
-#include <vorsk/common/player_param.h>
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/player_type.h>
 #include <vorsk/geom/vector_2d.h>
 
@@ -17,12 +17,6 @@
 namespace vorsk {
 
 namespace type_analysis {
-
-//! The number of types the server announced; none for a negative count.
-inline std::size_t typeCount()
-{
-    return static_cast<std::size_t>(std::max(0, PlayerParam::i().playerTypes()));
-}
 
 /*!
   How far the exact value may lie from one the server printed with six significant digits:
@@ -148,11 +142,32 @@ private:
     static void ruleOutLostTypes(PlayerTypeAnalyzer & analyzer);
 };
 
+// The parameters of the analysis, read in its every check.
+inline const ServerParam & PlayerTypeAnalyzer::serverParam() const
+{
+    return M_context->serverParam();
+}
+
+inline const PlayerParam & PlayerTypeAnalyzer::playerParam() const
+{
+    return M_context->playerParam();
+}
+
+inline const PlayerTypeSet & PlayerTypeAnalyzer::playerTypes() const
+{
+    return M_context->playerTypes();
+}
+
+inline std::size_t PlayerTypeAnalyzer::typeCount() const
+{
+    return static_cast<std::size_t>(std::max(0, playerParam().playerTypes()));
+}
+
 template <typename F> void PlayerTypeAnalyzer::ruleOut(Data & d, F ruled_out)
 {
     // Types the set does not hold are never ruled out by a check.
     std::vector<int> & flags = M_rules->verdicts(d);
-    for (const auto & entry : PlayerTypeSet::i().playerTypeMap()) {
+    for (const auto & entry : playerTypes().playerTypeMap()) {
         const int id = entry.first;
         if (id < 0 || static_cast<std::size_t>(id) >= flags.size()
             || flags[static_cast<std::size_t>(id)] != 0) {

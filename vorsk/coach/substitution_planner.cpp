@@ -1,6 +1,7 @@
 #include <vorsk/coach/substitution_planner.h>
 
 #include <vorsk/coach/global_world_model.h>
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/player_type.h>
 #include <vorsk/types.h>
@@ -18,7 +19,13 @@ constexpr std::size_t CANDIDATES_RESERVE = 64;
 } // namespace
 
 SubstitutionPlanner::SubstitutionPlanner()
-    : M_missing_types(0)
+    : SubstitutionPlanner(AgentContext::process())
+{
+}
+
+SubstitutionPlanner::SubstitutionPlanner(const AgentContext & context)
+    : M_context(&context)
+    , M_missing_types(0)
 {
     M_candidates.reserve(CANDIDATES_RESERVE);
     M_scratch.reserve(CANDIDATES_RESERVE);
@@ -34,8 +41,8 @@ bool SubstitutionPlanner::fasterThan(const PlayerType & a, const PlayerType & b)
 
 SubstitutionPlanner::TypeList & SubstitutionPlanner::firstCandidates()
 {
-    const PlayerParam & pp = PlayerParam::i();
-    const PlayerTypeSet::PlayerTypeMap & types = PlayerTypeSet::i().playerTypeMap();
+    const PlayerParam & pp = M_context->playerParam();
+    const PlayerTypeSet::PlayerTypeMap & types = M_context->playerTypes().playerTypeMap();
     const std::size_t uses = static_cast<std::size_t>(std::max(0, pp.ptMax()));
     M_candidates.clear();
     M_missing_types = 0;
@@ -56,7 +63,7 @@ SubstitutionPlanner::TypeList & SubstitutionPlanner::firstCandidates()
 SubstitutionPlanner::TypeList & SubstitutionPlanner::availableCandidates(
     const GlobalWorldModel & world)
 {
-    const PlayerTypeSet::PlayerTypeMap & types = PlayerTypeSet::i().playerTypeMap();
+    const PlayerTypeSet::PlayerTypeMap & types = world.context().playerTypes().playerTypeMap();
     M_candidates.clear();
     M_missing_types = 0;
     for (const int id : world.availablePlayerTypeId()) {

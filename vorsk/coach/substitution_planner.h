@@ -9,6 +9,7 @@
 
 namespace vorsk {
 
+class AgentContext;
 class PlayerType;
 
 /*!
@@ -22,14 +23,15 @@ class PlayerType;
   announces those) and type 0 to the goalie (silently; the world model counts that use).
 
   The candidate lists hold one entry per remaining allowed use of a type, as pointers into
-  the process-wide player type set. The fastest candidate is found by the real top speed
-  a type reaches, how many cycles it needs to reach it and what a cycle at that speed
-  costs in stamina (takeFastest).
+  the player type set of the planner's context or of the world model it is given (an
+  agent's). The fastest candidate is found by the real top speed a type reaches, how many
+  cycles it needs to reach it and what a cycle at that speed costs in stamina
+  (takeFastest).
 
   A planner keeps its lists between calls, so that planning allocates nothing once its
   lists have grown to the size the server's parameters need. The lists it returns are its
   own, valid while it lives and changed by the next fill or take; their pointers stay valid
-  until PlayerTypeSet::instance() is cleared. A list must hold no null pointer.
+  until that type set is cleared. A list must hold no null pointer.
 */
 class SubstitutionPlanner {
 public:
@@ -55,11 +57,18 @@ public:
     static constexpr Verdict ALREADY_HELD = GlobalWorldModel::ALREADY_HELD;
 
 private:
+    const AgentContext * M_context;
     TypeList M_candidates;
     TypeList M_scratch;
     int M_missing_types;
 
 public:
+    //! A planner by the parameters and types of context (an agent's), which must outlive it.
+    explicit SubstitutionPlanner(const AgentContext & context);
+    /*!
+      A planner by those of AgentContext::process() when it is built: in a coach's
+      constructor, the coach's own (the newest agent's).
+    */
     SubstitutionPlanner();
 
     /*!
@@ -79,7 +88,8 @@ public:
 
     /*!
       The candidates later in the match: the types the world model says we may still give,
-      one entry per remaining use. Ids the set does not hold are skipped and counted.
+      one entry per remaining use, from the world model's type set. Ids the set does not
+      hold are skipped and counted.
     */
     TypeList & availableCandidates(const GlobalWorldModel & world);
 

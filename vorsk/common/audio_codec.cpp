@@ -1,5 +1,6 @@
 #include <vorsk/common/audio_codec.h>
 
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/server_param.h>
 #include <vorsk/math_util.h>
 #include <vorsk/reporter.h>
@@ -57,10 +58,10 @@ std::int32_t y9_code(const double y)
     return quantize(y, Y9_MIN, Y9_MAX, Y9_ENCODE, AudioCodec::MASK_9);
 }
 
-//! The velocity component range is the server's ball speed limit.
-double ball_speed_max()
+//! Where a caller names no ball speed limit: that of the process's parameters.
+double process_ball_speed_max()
 {
-    return ServerParam::i().ballSpeedMax();
+    return AgentContext::process().serverParam().ballSpeedMax();
 }
 
 std::int32_t vel6_code(const double v, const double speed_max)
@@ -216,38 +217,50 @@ bool AudioCodec::bit19ToPos(const std::int32_t val, Vector2D * pos) const
     return true;
 }
 
-std::int32_t AudioCodec::posVelToBit31(const Vector2D & pos, const Vector2D & vel) const
+std::int32_t AudioCodec::posVelToBit31(
+    const Vector2D & pos, const Vector2D & vel, const double speed_max) const
 {
-    const double speed_max = ball_speed_max();
     return (((posToBit19(pos) << 6) | vel6_code(vel.x, speed_max)) << 6)
         | vel6_code(vel.y, speed_max);
 }
 
-bool AudioCodec::bit31ToPosVel(const std::int32_t val, Vector2D * pos, Vector2D * vel) const
+bool AudioCodec::bit31ToPosVel(
+    const std::int32_t val, Vector2D * pos, Vector2D * vel, const double speed_max) const
 {
     if (!pos || !vel) {
         return false;
     }
-    const double speed_max = ball_speed_max();
     bit19ToPos((val >> 12) & MASK_19, pos);
     vel->assign(vel6_value((val >> 6) & MASK_6, speed_max), vel6_value(val & MASK_6, speed_max));
     return true;
 }
 
 bool AudioCodec::encodePosVelToStr5(
-    const Vector2D & pos, const Vector2D & vel, std::string & to) const
+    const Vector2D & pos, const Vector2D & vel, std::string & to, const double ball_speed_max) const
 {
-    return encodeInt64ToStr(posVelToBit31(pos, vel), 5, to);
+    return encodeInt64ToStr(posVelToBit31(pos, vel, ball_speed_max), 5, to);
 }
 
-bool AudioCodec::decodeStr5ToPosVel(const std::string & from, Vector2D * pos, Vector2D * vel) const
+bool AudioCodec::encodePosVelToStr5(
+    const Vector2D & pos, const Vector2D & vel, std::string & to) const
+{
+    return encodePosVelToStr5(pos, vel, to, process_ball_speed_max());
+}
+
+bool AudioCodec::decodeStr5ToPosVel(
+    const std::string & from, Vector2D * pos, Vector2D * vel, const double ball_speed_max) const
 {
     std::int64_t ival = 0;
     if (from.size() != 5 || !pos || !vel || !decodeStrToInt64(from, &ival)) {
         return false;
     }
     // Five digits reach past 31 bits; only the low 31 carry the packed fields.
-    return bit31ToPosVel(static_cast<std::int32_t>(ival & MASK_31), pos, vel);
+    return bit31ToPosVel(static_cast<std::int32_t>(ival & MASK_31), pos, vel, ball_speed_max);
+}
+
+bool AudioCodec::decodeStr5ToPosVel(const std::string & from, Vector2D * pos, Vector2D * vel) const
+{
+    return decodeStr5ToPosVel(from, pos, vel, process_ball_speed_max());
 }
 
 bool AudioCodec::encodePosToStr3(const Vector2D & pos, std::string & to) const

@@ -108,7 +108,15 @@ public:
     char encodePercentageToChar(const double & value) const;
     double decodeCharToPercentage(char ch) const;
 
-    //! Five characters: ball position and velocity in 31 bits.
+    /*!
+      Five characters: ball position and velocity in 31 bits, each velocity component within
+      the server's ball speed limit (ServerParam::ballSpeedMax()).
+    */
+    bool encodePosVelToStr5(
+        const Vector2D & pos, const Vector2D & vel, std::string & to, double ball_speed_max) const;
+    bool decodeStr5ToPosVel(
+        const std::string & from, Vector2D * pos, Vector2D * vel, double ball_speed_max) const;
+    //! The same within the limit of AgentContext::process()'s parameters (ServerParam::i()).
     bool encodePosVelToStr5(const Vector2D & pos, const Vector2D & vel, std::string & to) const;
     bool decodeStr5ToPosVel(const std::string & from, Vector2D * pos, Vector2D * vel) const;
 
@@ -145,8 +153,8 @@ private:
     bool bit18ToPos(std::int32_t val, Vector2D * pos) const;
     std::int32_t posToBit19(const Vector2D & pos) const;
     bool bit19ToPos(std::int32_t val, Vector2D * pos) const;
-    std::int32_t posVelToBit31(const Vector2D & pos, const Vector2D & vel) const;
-    bool bit31ToPosVel(std::int32_t val, Vector2D * pos, Vector2D * vel) const;
+    std::int32_t posVelToBit31(const Vector2D & pos, const Vector2D & vel, double speed_max) const;
+    bool bit31ToPosVel(std::int32_t val, Vector2D * pos, Vector2D * vel, double speed_max) const;
 };
 
 } // namespace vorsk

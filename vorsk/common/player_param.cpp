@@ -1,5 +1,6 @@
 #include <vorsk/common/player_param.h>
 
+#include <vorsk/common/agent_context.h>
 #include <vorsk/param/param_map.h>
 #include <vorsk/param/rcss_param_parser.h>
 #include <vorsk/reporter.h>
@@ -31,8 +32,7 @@ PlayerParam::~PlayerParam() = default;
 
 PlayerParam & PlayerParam::instance()
 {
-    static PlayerParam s_instance;
-    return s_instance;
+    return AgentContext::process().playerParam();
 }
 
 void PlayerParam::setDefaultParam()

@@ -12,9 +12,10 @@ namespace vorsk {
 class ParamMap;
 
 /*!
-  Process-wide set of player parameters, written through instance() while the server's
-  player_param message is applied and read through i() everywhere else. References to it
-  stay valid for the whole process. Not thread-safe.
+  A set of player parameters: the server's defaults until its player_param message is
+  applied through parse(). Each agent owns one in its AgentContext and hands it to what
+  reads it; i() and instance() reach the one of AgentContext::process(), for coaches
+  written against a single process-wide set. Not thread-safe.
 */
 class PlayerParam {
 public:
@@ -90,14 +91,21 @@ private:
     double M_catchable_area_l_stretch_min;
     double M_catchable_area_l_stretch_max;
 
-    PlayerParam();
-
 public:
+    //! The server's defaults.
+    PlayerParam();
     ~PlayerParam();
     PlayerParam(const PlayerParam &) = delete;
     PlayerParam & operator=(const PlayerParam &) = delete;
 
+    /*!
+      The set of AgentContext::process(): with one agent alive, that agent's; with several,
+      the newest one's; with none, the process's own. Kept for coaches that use it; a coach
+      reads its own agent's through SoccerAgent::context().playerParam(). The reference
+      stays valid while that context lives (the process's own: as long as the process).
+    */
     static PlayerParam & instance();
+    //! instance(), to read.
     static const PlayerParam & i() { return instance(); }
 
     /*!

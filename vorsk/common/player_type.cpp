@@ -1,5 +1,6 @@
 #include <vorsk/common/player_type.h>
 
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/player_param.h>
 #include <vorsk/common/server_param.h>
 #include <vorsk/common/stamina_model.h>
@@ -30,14 +31,16 @@ int toCycles(const double cycles)
 
 } // namespace
 
-PlayerType::PlayerType()
+PlayerType::PlayerType(const ServerParam & server_param)
+    : M_server_param(&server_param)
 {
     setDefaultParam();
     M_id = 0;
     initAdditionalParams();
 }
 
-PlayerType::PlayerType(const char * msg, const double & version)
+PlayerType::PlayerType(const ServerParam & server_param, const char * msg, const double & version)
+    : M_server_param(&server_param)
 {
     setDefaultParam();
     if (version >= 8.0) {
@@ -48,9 +51,19 @@ PlayerType::PlayerType(const char * msg, const double & version)
     initAdditionalParams();
 }
 
+PlayerType::PlayerType()
+    : PlayerType(AgentContext::process().serverParam())
+{
+}
+
+PlayerType::PlayerType(const char * msg, const double & version)
+    : PlayerType(AgentContext::process().serverParam(), msg, version)
+{
+}
+
 void PlayerType::setDefaultParam()
 {
-    const ServerParam & sp = ServerParam::i();
+    const ServerParam & sp = *M_server_param;
     M_id = -1;
     M_player_speed_max = sp.defaultPlayerSpeedMax();
     M_stamina_inc_max = sp.defaultStaminaIncMax();
@@ -148,12 +161,12 @@ void PlayerType::parseV7(const char * msg)
 
 double PlayerType::catchStretchLength() const
 {
-    return (M_catchable_area_l_stretch - 1.0) * ServerParam::i().catchAreaL();
+    return (M_catchable_area_l_stretch - 1.0) * M_server_param->catchAreaL();
 }
 
 void PlayerType::initAdditionalParams()
 {
-    const ServerParam & sp = ServerParam::i();
+    const ServerParam & sp = *M_server_param;
 
     M_kickable_area = M_player_size + M_kickable_margin + sp.ballSize();
 
@@ -173,7 +186,7 @@ void PlayerType::initAdditionalParams()
 
 void PlayerType::simulateDashes()
 {
-    const ServerParam & sp = ServerParam::i();
+    const ServerParam & sp = *M_server_param;
 
     double accel = sp.maxDashPower() * M_dash_power_rate * M_effort_max;
     double dash_power = sp.maxDashPower();
@@ -214,7 +227,7 @@ void PlayerType::simulateDashes()
 
 double PlayerType::getDashPowerToKeepMaxSpeed(const double effort) const
 {
-    return std::min(ServerParam::i().maxDashPower(),
+    return std::min(M_server_param->maxDashPower(),
         (1.0 - M_player_decay) * M_player_speed_max / (effort * M_dash_power_rate));
 }
 
@@ -225,7 +238,7 @@ double PlayerType::getOneStepStaminaComsumption() const
 
 double PlayerType::reliableCatchableDist() const
 {
-    return ServerParam::i().catchProbability() < 1.0 ? 0.0 : M_reliable_catchable_dist;
+    return M_server_param->catchProbability() < 1.0 ? 0.0 : M_reliable_catchable_dist;
 }
 
 double PlayerType::reliableCatchableDist(const double prob) const
@@ -243,7 +256,7 @@ double PlayerType::reliableCatchableDist(const double prob) const
         return M_max_catchable_dist;
     }
 
-    const ServerParam & sp = ServerParam::i();
+    const ServerParam & sp = *M_server_param;
     const double catch_prob = sp.catchProbability();
     // A server that never lets a catch succeed leaves no distance reliable.
     if (catch_prob <= 0.0 || prob / catch_prob > 1.0) {
@@ -258,7 +271,7 @@ double PlayerType::reliableCatchableDist(const double prob) const
 
 double PlayerType::getCatchProbability(const double dist) const
 {
-    const ServerParam & sp = ServerParam::i();
+    const ServerParam & sp = *M_server_param;
     if (dist < M_reliable_catchable_dist) {
         if (dist < 0.0) {
             processReport("player_type", Severity::ERROR)
@@ -308,7 +321,7 @@ int PlayerType::cyclesToReachMaxSpeed(const double dash_power) const
 int PlayerType::getMaxDashCyclesSavingRecovery(
     const double dash_power, const double stamina, const double recovery) const
 {
-    const ServerParam & sp = ServerParam::i();
+    const ServerParam & sp = *M_server_param;
     const double used = dash_power > 0.0 ? dash_power : -2.0 * dash_power;
     const double available = stamina - sp.recoverDecThrValue() - 1.0 - used;
     if (available < 0.0) {
@@ -324,7 +337,7 @@ int PlayerType::getMaxDashCyclesSavingRecovery(
 
 double PlayerType::kickRate(const double ball_dist, const double dir_diff) const
 {
-    const ServerParam & sp = ServerParam::i();
+    const ServerParam & sp = *M_server_param;
     return M_kick_power_rate
         * (1.0 - 0.25 * std::fabs(dir_diff) / 180.0
             - 0.25 * (ball_dist - sp.ballSize() - M_player_size) / M_kickable_margin);
@@ -332,7 +345,7 @@ double PlayerType::kickRate(const double ball_dist, const double dir_diff) const
 
 double PlayerType::dashRate(const double effort, const double rel_dir) const
 {
-    return dashRate(effort) * ServerParam::i().dashDirRate(rel_dir);
+    return dashRate(effort) * M_server_param->dashDirRate(rel_dir);
 }
 
 bool PlayerType::normalizeAccel(
@@ -405,20 +418,27 @@ std::ostream & PlayerType::print(std::ostream & os) const
 
 // ---------------------------------------------------------------------------------------
 
-PlayerTypeSet::PlayerTypeSet()
+PlayerTypeSet::PlayerTypeSet(const ServerParam & server_param, const PlayerParam & player_param)
+    : M_server_param(&server_param)
+    , M_player_param(&player_param)
+    , M_dummy_type(server_param)
 {
     resetDefaultType();
 }
 
+PlayerTypeSet::PlayerTypeSet()
+    : PlayerTypeSet(AgentContext::process().serverParam(), AgentContext::process().playerParam())
+{
+}
+
 PlayerTypeSet & PlayerTypeSet::instance()
 {
-    static PlayerTypeSet s_instance;
-    return s_instance;
+    return AgentContext::process().playerTypes();
 }
 
 void PlayerTypeSet::resetDefaultType()
 {
-    const PlayerType default_type;
+    const PlayerType default_type(*M_server_param);
     insert(default_type);
     M_dummy_type = default_type;
 }
@@ -432,7 +452,7 @@ void PlayerTypeSet::clear()
 void PlayerTypeSet::insert(const PlayerType & type)
 {
     const std::size_t n_types
-        = static_cast<std::size_t>(std::max(0, PlayerParam::i().playerTypes()));
+        = static_cast<std::size_t>(std::max(0, M_player_param->playerTypes()));
     if (M_player_type_map.size() >= n_types) {
         processReport("player_type", Severity::ERROR) << "# of player type over flow";
         return;

@@ -1,5 +1,5 @@
 // Heterogeneous player types: one type's abilities with the quantities derived from
-// them, and the process-wide set of the types the server offers.
+// them, and the set of the types the server offers.
 #ifndef VORSK_COMMON_PLAYER_TYPE_H
 #define VORSK_COMMON_PLAYER_TYPE_H
 
@@ -11,18 +11,23 @@
 namespace vorsk {
 
 class AngleDeg;
+class PlayerParam;
+class ServerParam;
 class Vector2D;
 
 /*!
   One player type. The base parameters come from the server's player_type message (or
   from the server parameters for the default type); the derived quantities are computed
-  once at construction so that per-cycle users only read fields.
+  once at construction so that per-cycle users only read fields. What else a type is asked
+  (catch probability, kick rate, ...) reads the server parameters it was built with when
+  asked: they must outlive the type and its copies.
 */
 class PlayerType {
 public:
     static constexpr int MAX_DASH_TABLE_SIZE = 50;
 
 private:
+    const ServerParam * M_server_param;
     int M_id;
     double M_player_speed_max;
     double M_stamina_inc_max;
@@ -51,7 +56,7 @@ private:
 
 public:
     //! The default type (id 0): the server's own player parameters.
-    PlayerType();
+    explicit PlayerType(const ServerParam & server_param);
 
     /*!
       A type read from a player_type message: the named form from protocol 8 on, the
@@ -60,7 +65,14 @@ public:
       form reports it to processReporter(), the positional one stops quietly); the id stays
       -1 when the head of the message cannot be read.
     */
+    PlayerType(const ServerParam & server_param, const char * msg, const double & version);
+
+    //! The same of the server parameters of AgentContext::process() (see ServerParam::i()).
+    PlayerType();
     PlayerType(const char * msg, const double & version);
+
+    //! The server parameters the type was built with and reads.
+    const ServerParam & serverParam() const { return *M_server_param; }
 
     // clang-format off
     int id() const { return M_id; }
@@ -135,30 +147,41 @@ private:
 };
 
 /*!
-  The process-wide set of player types, by id. It starts with the default type under id
-  0; every type message adds one. Once all types arrived, the dummy type (assumed for a
-  player whose type is unknown) becomes the fastest of them.
+  The player types an agent knows, by id. It starts with the default type under id 0;
+  every type message adds one. Once all types arrived, the dummy type (assumed for a player
+  whose type is unknown) becomes the fastest of them.
   Types are stored in a map: pointers and references to them stay valid until clear().
-  Reads ServerParam::i() and PlayerParam::i(). Not thread-safe.
+  It reads the server and player parameters it was built with, which must outlive it (an
+  AgentContext holds all three). Not thread-safe.
 */
 class PlayerTypeSet {
 public:
     using PlayerTypeMap = std::map<int, PlayerType>;
 
 private:
+    const ServerParam * M_server_param;
+    const PlayerParam * M_player_param;
     PlayerTypeMap M_player_type_map;
     PlayerType M_dummy_type;
 
 protected:
-    //! Use instance(); a separate set is for tests.
+    //! A set of the parameters of AgentContext::process(), for coaches that derive one.
     PlayerTypeSet();
 
 public:
+    PlayerTypeSet(const ServerParam & server_param, const PlayerParam & player_param);
     PlayerTypeSet(const PlayerTypeSet &) = delete;
     PlayerTypeSet & operator=(const PlayerTypeSet &) = delete;
     virtual ~PlayerTypeSet() = default;
 
+    /*!
+      The set of AgentContext::process(): with one agent alive, that agent's; with several,
+      the newest one's; with none, the process's own. Kept for coaches that use it; a coach
+      reads its own agent's through SoccerAgent::context().playerTypes(). The reference
+      stays valid while that context lives (the process's own: as long as the process).
+    */
     static PlayerTypeSet & instance();
+    //! instance(), to read.
     static const PlayerTypeSet & i() { return instance(); }
 
     /*!

@@ -1,5 +1,6 @@
 #include <vorsk/common/say_message_parser.h>
 
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/audio_codec.h>
 #include <vorsk/common/audio_memory.h>
 #include <vorsk/common/logger.h>
@@ -215,9 +216,9 @@ HeardGoalie next_goalie(Fields & fields, const double x_offset)
 }
 
 //! A ball velocity component from its 6-bit code, within the server's ball speed limit.
-double ball_speed(const int code)
+double ball_speed(const int code, const ServerParam & sp)
 {
-    const double m = ServerParam::i().ballSpeedMax();
+    const double m = sp.ballSpeedMax();
     return code * 2.0 * m / 63.0 - m;
 }
 
@@ -228,6 +229,11 @@ constexpr ShortReport player_short(const char * head)
 }
 
 } // namespace
+
+const ServerParam & SayMessageParser::processServerParam()
+{
+    return AgentContext::process().serverParam();
+}
 
 // ---------------------------------------------------------------------------------------------
 // b
@@ -247,7 +253,8 @@ int BallMessageParser::parse(
         return n;
     }
     Vector2D pos, vel;
-    if (!AudioCodec::i().decodeStr5ToPosVel(std::string(msg + 1, 5), &pos, &vel)) {
+    if (!AudioCodec::i().decodeStr5ToPosVel(
+            std::string(msg + 1, 5), &pos, &vel, M_server_param->ballSpeedMax())) {
         return report_failure(FAIL, msg + 1);
     }
     dlog.addText(Logger::SENSOR,
@@ -284,7 +291,8 @@ int PassMessageParser::parse(
         return report_failure(FAIL_RECEIVER, msg + 1);
     }
     Vector2D ball_pos, ball_vel;
-    if (!codec.decodeStr5ToPosVel(std::string(msg + 5, 5), &ball_pos, &ball_vel)) {
+    if (!codec.decodeStr5ToPosVel(
+            std::string(msg + 5, 5), &ball_pos, &ball_vel, M_server_param->ballSpeedMax())) {
         return report_failure(FAIL_BALL, msg + 5);
     }
     dlog.addText(Logger::SENSOR,
@@ -504,8 +512,8 @@ int BallGoalieMessageParser::parse(
 
     return parse_number_item(msg, sheader(), slength(), SHORT, FAIL, [&](Fields & fields) {
         const HeardGoalie goalie = next_goalie(fields, 36.5);
-        const double ball_vy = ball_speed(fields.next(63));
-        const double ball_vx = ball_speed(fields.next(63));
+        const double ball_vy = ball_speed(fields.next(63), *M_server_param);
+        const double ball_vx = ball_speed(fields.next(63), *M_server_param);
         const double ball_y = 0.1 * fields.next(680) - 34.0;
         const double ball_x = 0.1 * fields.next(1050) - 52.5;
         dlog.addText(Logger::SENSOR,
@@ -596,7 +604,7 @@ int SelfMessageParser::parse(
         "SelfMessageParser: Failed to decode Player Info [%s]" };
 
     return parse_number_item(msg, sheader(), slength(), SHORT, FAIL, [&](Fields & fields) {
-        const double stamina = fields.next(11) * ServerParam::i().staminaMax() / 10.0;
+        const double stamina = fields.next(11) * M_server_param->staminaMax() / 10.0;
         const AngleDeg body = 6.0 * fields.next(60) - 180.0;
         const double y = 0.4 * fields.next(171) - 34.0;
         const double x = 0.4 * fields.next(264) - 52.5;
@@ -651,7 +659,8 @@ int BallPlayerMessageParser::parse(
         return n;
     }
     Vector2D ball_pos, ball_vel;
-    if (!AudioCodec::i().decodeStr5ToPosVel(std::string(msg + 1, 5), &ball_pos, &ball_vel)) {
+    if (!AudioCodec::i().decodeStr5ToPosVel(
+            std::string(msg + 1, 5), &ball_pos, &ball_vel, M_server_param->ballSpeedMax())) {
         return report_failure(FAIL_BALL, msg + 1);
     }
     std::int64_t value = 0;
@@ -687,7 +696,7 @@ int StaminaMessageParser::parse(
 
     return parse_rate_item(msg, sheader(), slength(), SHORT, FAIL, [&](const double rate) {
         dlog.addText(Logger::SENSOR, "StaminaMessageParser::parse() success! rate=%f stamina=%.1f",
-            rate, ServerParam::i().staminaMax() * rate);
+            rate, M_server_param->staminaMax() * rate);
         M_memory->setStamina(sender, rate, current);
     });
 }
@@ -703,7 +712,7 @@ int RecoveryMessageParser::parse(
         "RecoveryMessageParser: Failed to decode Recovery Rate [%s]" };
 
     return parse_rate_item(msg, sheader(), slength(), SHORT, FAIL, [&](const double rate) {
-        const ServerParam & sp = ServerParam::i();
+        const ServerParam & sp = *M_server_param;
         dlog.addText(Logger::SENSOR, "RecoverMessageParser::parse() success! rate=%f recovery=%.3f",
             rate, rate * (sp.recoverInit() - sp.recoverMin()) + sp.recoverMin());
         M_memory->setRecovery(sender, rate, current);
@@ -718,8 +727,9 @@ namespace {
 template <typename Parser> SayItemKind kindOf(const char * name)
 {
     return { Parser::sheader(), Parser::slength(), name,
-        [](std::shared_ptr<AudioMemory> memory) -> std::shared_ptr<SayMessageParser> {
-            return std::make_shared<Parser>(std::move(memory));
+        [](std::shared_ptr<AudioMemory> memory,
+            const ServerParam & server_param) -> std::shared_ptr<SayMessageParser> {
+            return std::make_shared<Parser>(std::move(memory), server_param);
         } };
 }
 
@@ -753,14 +763,20 @@ const std::array<SayItemKind, SAY_ITEM_KIND_COUNT> & sayItemKinds()
 }
 
 std::vector<std::shared_ptr<SayMessageParser>> makeSayMessageParsers(
-    const std::shared_ptr<AudioMemory> & memory)
+    const std::shared_ptr<AudioMemory> & memory, const ServerParam & server_param)
 {
     std::vector<std::shared_ptr<SayMessageParser>> parsers;
     parsers.reserve(sayItemKinds().size());
     for (const SayItemKind & kind : sayItemKinds()) {
-        parsers.push_back(kind.make_(memory));
+        parsers.push_back(kind.make_(memory, server_param));
     }
     return parsers;
+}
+
+std::vector<std::shared_ptr<SayMessageParser>> makeSayMessageParsers(
+    const std::shared_ptr<AudioMemory> & memory)
+{
+    return makeSayMessageParsers(memory, AgentContext::process().serverParam());
 }
 
 } // namespace vorsk

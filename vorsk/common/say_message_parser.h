@@ -13,6 +13,7 @@
 namespace vorsk {
 
 class AudioMemory;
+class ServerParam;
 
 /*!
   A say message is a run of fixed-length items, each opened by one header character that
@@ -27,6 +28,9 @@ class AudioMemory;
 class SayMessageParser {
 protected:
     SayMessageParser() = default;
+
+    //! The server parameters of AgentContext::process() (ServerParam::i()).
+    static const ServerParam & processServerParam();
 
 public:
     virtual ~SayMessageParser() = default;
@@ -46,17 +50,26 @@ public:
 };
 
 /*!
-  The base of the item parsers: the header and length of the kind, and the audio memory every
-  parser writes into, shared with whoever reads it (the world model). The memory given to a
-  constructor must not be null: it is not checked, and parse() would dereference it.
+  The base of the item parsers: the header and length of the kind, the audio memory every
+  parser writes into, shared with whoever reads it (the world model), and the server
+  parameters the items are scaled by (the ball's speed limit, the stamina's maximum), which
+  must outlive the parser. The memory given to a constructor must not be null: it is not
+  checked, and parse() would dereference it.
 */
 template <char HEADER, int LENGTH> class SayItemParser : public SayMessageParser {
 protected:
     std::shared_ptr<AudioMemory> M_memory;
+    const ServerParam * M_server_param;
 
 public:
-    explicit SayItemParser(std::shared_ptr<AudioMemory> memory)
+    SayItemParser(std::shared_ptr<AudioMemory> memory, const ServerParam & server_param)
         : M_memory(std::move(memory))
+        , M_server_param(&server_param)
+    {
+    }
+    //! Scaled by the server parameters of AgentContext::process() (ServerParam::i()).
+    explicit SayItemParser(std::shared_ptr<AudioMemory> memory)
+        : SayItemParser(std::move(memory), processServerParam())
     {
     }
 
@@ -216,8 +229,9 @@ struct SayItemKind {
     int length_;
     //! What it tells, for people.
     const char * name_;
-    //! A parser of this kind writing into memory, which must not be null.
-    std::shared_ptr<SayMessageParser> (*make_)(std::shared_ptr<AudioMemory> memory);
+    //! A parser of this kind writing into memory, which must not be null, scaled by server_param.
+    std::shared_ptr<SayMessageParser> (*make_)(
+        std::shared_ptr<AudioMemory> memory, const ServerParam & server_param);
 };
 
 //! The number of kinds of say item the library reads.
@@ -229,7 +243,13 @@ constexpr std::size_t SAY_ITEM_KIND_COUNT = 20;
 */
 const std::array<SayItemKind, SAY_ITEM_KIND_COUNT> & sayItemKinds();
 
-//! A parser of every kind of the table, all writing into memory (not null), in its order.
+/*!
+  A parser of every kind of the table, all writing into memory (not null) and scaled by
+  server_param (an agent's: SoccerAgent::context().serverParam()), in the table's order.
+*/
+std::vector<std::shared_ptr<SayMessageParser>> makeSayMessageParsers(
+    const std::shared_ptr<AudioMemory> & memory, const ServerParam & server_param);
+//! The same scaled by the server parameters of AgentContext::process() (ServerParam::i()).
 std::vector<std::shared_ptr<SayMessageParser>> makeSayMessageParsers(
     const std::shared_ptr<AudioMemory> & memory);
 

@@ -1,5 +1,6 @@
 #include <vorsk/common/server_param.h>
 
+#include <vorsk/common/agent_context.h>
 #include <vorsk/param/param_map.h>
 #include <vorsk/param/rcss_param_parser.h>
 
@@ -23,8 +24,7 @@ ServerParam::~ServerParam() = default;
 
 ServerParam & ServerParam::instance()
 {
-    static ServerParam s_instance;
-    return s_instance;
+    return AgentContext::process().serverParam();
 }
 
 void ServerParam::setDefaultParam()
@@ -39,7 +39,7 @@ void ServerParam::setDefaultParam()
     M_player_accel_max = 1.0;
     M_stamina_max = 4000.0;
     M_stamina_inc_max = 45.0;
-    M_recover_init = 1.0;
+    M_recover_init = DEFAULT_RECOVER_INIT;
     M_recover_dec_thr = 0.3;
     M_recover_min = 0.5;
     M_recover_dec = 0.002;

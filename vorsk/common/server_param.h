@@ -12,10 +12,11 @@ namespace vorsk {
 class ParamMap;
 
 /*!
-  Process-wide set of server parameters. Every value is the server's default until the
-  server's parameter message is applied through instance().parse(); everything else reads
-  through i(). The values describing the default player type are read through accessors
-  with the prefix "default". References to it stay valid for the whole process. Not
+  A set of server parameters. Every value is the server's default until the server's
+  parameter message is applied through parse(). The values describing the default player
+  type are read through accessors with the prefix "default". Each agent owns one in its
+  AgentContext and hands it to what reads it; i() and instance() reach the one of
+  AgentContext::process(), for coaches written against a single process-wide set. Not
   thread-safe: apply a message while nobody else reads.
 */
 class ServerParam {
@@ -36,6 +37,8 @@ public:
     static constexpr double DEFAULT_CORNER_ARC_R = 1.0;
     static constexpr double DEFAULT_GOAL_POST_RADIUS = 0.06;
     static constexpr double DEFAULT_WIND_WEIGHT = 10000.0;
+    //! The server's default recover_init: a player's recovery before anything is known.
+    static constexpr double DEFAULT_RECOVER_INIT = 1.0;
 
 private:
     std::unique_ptr<ParamMap> M_param_map;
@@ -259,14 +262,21 @@ private:
     double M_catchable_area; //!< derived from catchable_area_l and catchable_area_w
     double M_real_speed_max; //!< derived: the default type's top speed by full-power dashes
 
-    ServerParam();
-
 public:
+    //! The server's defaults.
+    ServerParam();
     ~ServerParam();
     ServerParam(const ServerParam &) = delete;
     ServerParam & operator=(const ServerParam &) = delete;
 
+    /*!
+      The set of AgentContext::process(): with one agent alive, that agent's; with several,
+      the newest one's; with none, the process's own. Kept for coaches that use it; a coach
+      reads its own agent's through SoccerAgent::context().serverParam(). The reference
+      stays valid while that context lives (the process's own: as long as the process).
+    */
     static ServerParam & instance();
+    //! instance(), to read.
     static const ServerParam & i() { return instance(); }
 
     /*!

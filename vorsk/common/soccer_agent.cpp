@@ -11,6 +11,7 @@ namespace vorsk {
 
 SoccerAgent::SoccerAgent()
     : M_client(nullptr)
+    , M_context(AgentContext::Role::AGENT)
     , M_exit_status(static_cast<int>(ExitStatus::MATCH_OVER))
 {
 }

@@ -2,6 +2,7 @@
 #ifndef VORSK_COMMON_SOCCER_AGENT_H
 #define VORSK_COMMON_SOCCER_AGENT_H
 
+#include <vorsk/common/agent_context.h>
 #include <vorsk/reporter.h>
 
 namespace vorsk {
@@ -25,8 +26,9 @@ enum class ExitStatus : int {
 
 /*!
   An agent reacts to the client's events: start, each arrival, each time-out of the wait,
-  the end. BasicClient drives it; nothing else calls the handlers. Not thread-safe: the
-  handlers run on the thread that called BasicClient::run.
+  the end. BasicClient drives it; nothing else calls the handlers. It owns the parameters
+  it plays by (context()). Not thread-safe: the handlers run on the thread that called
+  BasicClient::run.
 */
 class SoccerAgent {
     friend class BasicClient;
@@ -36,6 +38,7 @@ protected:
     BasicClient * M_client;
 
 private:
+    AgentContext M_context;
     ReporterSlot M_reporter;
     int M_exit_status;
 
@@ -64,6 +67,14 @@ public:
     int exitStatus() const { return M_exit_status; }
 
     /*!
+      The parameters this agent plays by: the server parameters, the player parameters and
+      the player types, as the server's messages to this agent set them (the server's
+      defaults before). Owned by the agent and valid while it lives; no other agent sees
+      them. ServerParam::i() and its kind read them while this is the newest agent alive.
+    */
+    const AgentContext & context() const { return M_context; }
+
+    /*!
       Routes the reports of this agent and of the parts it owns to reporter, which is not
       owned and must outlive the agent or be replaced (null: back to processReporter()).
       Reports of code without an owner (parsers, parameter sets, geometry, sockets) go to
@@ -85,6 +96,9 @@ protected:
     virtual bool quiet() const { return false; }
 
     void setExitStatus(const ExitStatus status) { M_exit_status = static_cast<int>(status); }
+
+    //! context(), to be written: where the agent applies the server's parameter messages.
+    AgentContext & mutableContext() { return M_context; }
 
     //! Online start: connect and register; false ends the run at once.
     virtual bool handleStart() = 0;

@@ -1,5 +1,6 @@
 #include <vorsk/common/stamina_model.h>
 
+#include <vorsk/common/agent_context.h>
 #include <vorsk/common/player_type.h>
 #include <vorsk/common/server_param.h>
 
@@ -28,7 +29,7 @@ StaminaModel::StaminaModel()
 
 void StaminaModel::init(const PlayerType & type)
 {
-    const ServerParam & sp = ServerParam::i();
+    const ServerParam & sp = type.serverParam();
     M_stamina = sp.staminaMax();
     M_effort = type.effortMax();
     M_recovery = sp.recoverInit();
@@ -37,7 +38,7 @@ void StaminaModel::init(const PlayerType & type)
 
 void StaminaModel::simulateWait(const PlayerType & type)
 {
-    const ServerParam & sp = ServerParam::i();
+    const ServerParam & sp = type.serverParam();
     const double stamina_max = sp.staminaMax();
     const double start = M_stamina;
 
@@ -104,11 +105,16 @@ void StaminaModel::updateByFullstate(
 void StaminaModel::updateBySenseBody(
     const double stamina, const double effort, const double capacity, const GameTime & current)
 {
+    updateBySenseBody(stamina, effort, capacity, current, AgentContext::process().serverParam());
+}
+
+void StaminaModel::updateBySenseBody(const double stamina, const double effort,
+    const double capacity, const GameTime & current, const ServerParam & sp)
+{
     M_stamina = stamina;
     M_effort = effort;
     M_capacity = capacity;
 
-    const ServerParam & sp = ServerParam::i();
     const std::int64_t half_cycles = sp.actualHalfTime();
     const std::int64_t normal_halfs = sp.nrNormalHalfs();
     if (half_cycles > 0 && normal_halfs >= 0 && current.cycle() < normal_halfs * half_cycles
@@ -119,7 +125,7 @@ void StaminaModel::updateBySenseBody(
 
 double StaminaModel::getSafetyDashPower(const PlayerType & type, const double dash_power) const
 {
-    const ServerParam & sp = ServerParam::i();
+    const ServerParam & sp = type.serverParam();
     const double power = sp.normalizeDashPower(dash_power);
     const double required = dashConsumption(power);
 

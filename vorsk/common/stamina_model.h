@@ -7,12 +7,13 @@
 namespace vorsk {
 
 class PlayerType;
+class ServerParam;
 
 /*!
   Stamina, effort, recovery and remaining stamina capacity of one player, and how they
   change by a cycle of rest or of dashing. The player type supplies the effort bounds,
   the stamina increment and the extra stamina; everything else comes from the server
-  parameters.
+  parameters the type was built with (PlayerType::serverParam()).
 */
 class StaminaModel {
 private:
@@ -47,8 +48,11 @@ public:
         const double stamina, const double effort, const double recovery, const double capacity);
     /*!
       Takes the values a player senses. Recovery is not sensed, but the server resets it
-      at the first cycle of every normal half, so it is reset here too.
+      at the first cycle of every normal half (as server_param tells), so it is reset here too.
     */
+    void updateBySenseBody(const double stamina, const double effort, const double capacity,
+        const GameTime & current, const ServerParam & server_param);
+    //! The same by the server parameters of AgentContext::process() (see ServerParam::i()).
     void updateBySenseBody(
         const double stamina, const double effort, const double capacity, const GameTime & current);
 

@@ -121,6 +121,18 @@ constexpr OtherWord OTHER_WORDS[] = {
     { "foul_r", GM::FreeKick_, LEFT },
 };
 
+//! The referee's words that announce no play mode, by how they begin.
+struct NoticeWord {
+    std::string_view prefix;
+    GameMode::Notice notice;
+};
+
+constexpr NoticeWord NOTICE_WORDS[] = {
+    { "yellow_card", GameMode::Notice::YELLOW_CARD },
+    { "red_card", GameMode::Notice::RED_CARD },
+    { "training", GameMode::Notice::TRAINING },
+};
+
 //! Referee word to (kind, side). Transparent comparison: look-ups need no string copy.
 using PlayModeMap = std::map<std::string, GameMode::Pair, std::less<>>;
 
@@ -253,6 +265,16 @@ GameMode::Pair GameMode::kindOfWord(const std::string_view word)
     const PlayModeMap & map = MapHolder::map();
     const auto it = map.find(word);
     return it != map.end() ? it->second : Pair(MODE_MAX, NEUTRAL);
+}
+
+GameMode::Notice GameMode::noticeOfWord(const std::string_view word)
+{
+    for (const NoticeWord & w : NOTICE_WORDS) {
+        if (word.substr(0, w.prefix.size()) == w.prefix) {
+            return w.notice;
+        }
+    }
+    return Notice::NONE;
 }
 
 bool GameMode::isServerCycleStoppedMode() const
