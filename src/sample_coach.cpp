@@ -94,7 +94,7 @@ SampleCoach::~SampleCoach() = default;
 void SampleCoach::addSayMessageParsers(const std::shared_ptr<vorsk::AudioMemory> & memory)
 {
     for (const std::shared_ptr<vorsk::SayMessageParser> & parser :
-        vorsk::makeSayMessageParsers(memory)) {
+        vorsk::makeSayMessageParsers(memory, context().serverParam())) {
         addSayMessageParser(parser);
     }
 }
@@ -254,14 +254,14 @@ void SampleCoach::handleReply(const vorsk::CommandReply & reply)
 
 void SampleCoach::fillFirstCandidates()
 {
-    const PlayerTypeSet::PlayerTypeMap & types = PlayerTypeSet::i().playerTypeMap();
+    const PlayerTypeSet::PlayerTypeMap & types = context().playerTypes().playerTypeMap();
     M_planner.firstCandidates();
     reportMissingTypes(" could not get the player type ");
     if (M_config.quiet()) {
         return;
     }
     for (const auto & entry : types) {
-        if (0 <= entry.first && entry.first < PlayerParam::i().playerTypes()) {
+        if (0 <= entry.first && entry.first < context().playerParam().playerTypes()) {
             printTypeRow(entry.second);
         }
     }
@@ -274,9 +274,10 @@ void SampleCoach::reportMissingTypes(const char * what) const
     if (missing == 0) {
         return;
     }
-    const PlayerTypeSet::PlayerTypeMap & types = PlayerTypeSet::i().playerTypeMap();
+    const PlayerTypeSet::PlayerTypeMap & types = context().playerTypes().playerTypeMap();
     int named = 0;
-    for (int id = 0; id < PlayerParam::i().playerTypes() && named < MISSING_TYPES_NAMED; ++id) {
+    for (int id = 0; id < context().playerParam().playerTypes() && named < MISSING_TYPES_NAMED;
+         ++id) {
         if (types.count(id) == 0) {
             report(Severity::WARNING) << M_config.teamName() << " coach: " << what << id;
             ++named;
@@ -300,8 +301,8 @@ void SampleCoach::printTypeRow(const PlayerType & type) const
 
 void SampleCoach::doSubstituteTiredPlayers()
 {
-    const ServerParam & sp = ServerParam::i();
-    const int subs_max = PlayerParam::i().subsMax();
+    const ServerParam & sp = context().serverParam();
+    const int subs_max = context().playerParam().subsMax();
 
     // Changes asked for and not yet answered count too: they may well be made.
     int substitute_count = world().ourSubstituteCount();
@@ -342,7 +343,7 @@ void SampleCoach::doSubstituteTiredPlayers()
 
 bool SampleCoach::collectTiredTeammates()
 {
-    const double tired_recovery = ServerParam::i().recoverInit() - RECOVERY_MARGIN;
+    const double tired_recovery = context().serverParam().recoverInit() - RECOVERY_MARGIN;
     M_tired_unums.clear();
     for (const vorsk::GlobalPlayerObject * p : world().teammates()) {
         if (p->recovery() < tired_recovery) {

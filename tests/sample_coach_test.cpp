@@ -99,15 +99,7 @@ Texts startingWith(const Texts & texts, const std::string & prefix)
 //! The real server's parameter messages with some parameters given other values.
 Texts paramsWith(const Edits & edits)
 {
-    Texts msgs;
-    // The process-wide type set keeps the types of an earlier test; sent again, each would
-    // only be reported as one too many.
-    const bool types_known = vorsk::PlayerTypeSet::i().playerTypeMap().size() >= 18;
-    for (const std::string & m : fixtureParams()) {
-        if (!types_known || !startsWith(m, "(player_type ")) {
-            msgs.push_back(m);
-        }
-    }
+    Texts msgs = fixtureParams();
     for (const auto & e : edits) {
         bool found = false;
         for (std::string & m : msgs) {
@@ -164,8 +156,7 @@ public:
         s.deliver(paramsWith(edits));
         s.sent();
         reports.clear();
-        EXPECT_EQ(vorsk::PlayerTypeSet::i().playerTypeMap().size(), 18u)
-            << "the process-wide type set holds other types";
+        EXPECT_EQ(s.coach.context().playerTypes().playerTypeMap().size(), 18u);
     }
 
     //! One decision; the commands sent for it (and before it), without the "(done)".
@@ -570,7 +561,7 @@ TEST(SampleCoachBroadcast, OpponentFoundByTheAnalysisOfItsMovement)
 {
     Match m({});
     std::vector<vorsk::PlayerType> types;
-    for (const auto & t : vorsk::PlayerTypeSet::i().playerTypeMap()) {
+    for (const auto & t : m.s.coach.context().playerTypes().playerTypeMap()) {
         types.push_back(t.second);
     }
     vorsk_test::MatchSimulator sim(types, 7);

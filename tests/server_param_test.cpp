@@ -2,7 +2,7 @@
 #include <vorsk/param/param_map.h>
 
 #include <support/fixture_lines.h>
-#include <support/param_guard.h>
+#include <support/param_text.h>
 
 #include <gtest/gtest.h>
 
