@@ -7,15 +7,12 @@
 namespace vorsk {
 
 GlobalPlayerObject::GlobalPlayerObject()
-    : M_side(NEUTRAL)
+    : GlobalMovingObject(Vector2D::INVALIDATED)
+    , M_side(NEUTRAL)
     , M_unum(-1)
     , M_goalie(false)
     , M_type(Hetero_Unknown)
     , M_player_type(nullptr)
-    , M_pos(Vector2D::INVALIDATED)
-    , M_vel(0.0, 0.0)
-    , M_pos_resolution(GlobalBallObject::UNKNOWN_RESOLUTION, GlobalBallObject::UNKNOWN_RESOLUTION)
-    , M_vel_resolution(GlobalBallObject::UNKNOWN_RESOLUTION, GlobalBallObject::UNKNOWN_RESOLUTION)
     , M_body(0.0)
     , M_face(0.0)
     , M_recovery(ServerParam::DEFAULT_RECOVER_INIT)
@@ -67,10 +64,7 @@ void GlobalPlayerObject::update(const GlobalPlayerObject & o)
     M_unum = o.M_unum;
     M_goalie = o.M_goalie;
 
-    M_pos = o.M_pos;
-    M_vel = o.M_vel;
-    M_pos_resolution = o.M_pos_resolution;
-    M_vel_resolution = o.M_vel_resolution;
+    GlobalMovingObject::operator=(o);
     M_body = o.M_body;
     M_face = o.M_face;
 
@@ -90,7 +84,7 @@ void GlobalPlayerObject::update(const GlobalPlayerObject & o)
 std::ostream & GlobalPlayerObject::print(std::ostream & os) const
 {
     os << "Player (" << (M_side == LEFT ? "l " : "r ") << M_unum << (M_goalie ? " g) " : ") ")
-       << M_pos << ' ' << M_vel << ' ' << M_body << ' ' << M_face;
+       << pos() << ' ' << vel() << ' ' << M_body << ' ' << M_face;
     if (isPointing()) {
         os << " arm:cycle=" << M_pointto_cycle << "dir=" << M_pointto_angle;
     }

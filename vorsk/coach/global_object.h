@@ -13,8 +13,11 @@ namespace vorsk {
 class PlayerType;
 class PlayerTypeSet;
 
-//! The ball of one global view.
-class GlobalBallObject {
+/*!
+  Where something of the global view is and how it moves, with how finely the view wrote
+  each number: the ball, and that part of a player.
+*/
+class GlobalMovingObject {
 private:
     Vector2D M_pos;
     Vector2D M_vel;
@@ -25,7 +28,12 @@ public:
     //! A resolution not read from text; readers take the server's six significant digits.
     static constexpr double UNKNOWN_RESOLUTION = -1.0;
 
-    GlobalBallObject() = default;
+    //! At pos, at rest, its resolutions unknown.
+    explicit GlobalMovingObject(const Vector2D & pos = Vector2D())
+        : M_pos(pos)
+        , M_vel(0.0, 0.0)
+    {
+    }
 
     const Vector2D & pos() const { return M_pos; }
     const Vector2D & vel() const { return M_vel; }
@@ -59,6 +67,12 @@ public:
     }
 };
 
+//! The ball of one global view.
+class GlobalBallObject : public GlobalMovingObject {
+public:
+    GlobalBallObject() = default;
+};
+
 /*!
   One player on the field. The visual sensor fills a fresh record per player and message;
   the world model keeps one persistent record per player and lets it absorb each fresh one
@@ -66,7 +80,7 @@ public:
   observations in which that state was seen. The type, its record, the recovery and the
   card belong to the world model's bookkeeping and are never taken from an observation.
 */
-class GlobalPlayerObject {
+class GlobalPlayerObject : public GlobalMovingObject {
 private:
     SideID M_side;
     int M_unum;
@@ -74,10 +88,6 @@ private:
     int M_type;
     const PlayerType * M_player_type; // not owned; lives in the player type set
 
-    Vector2D M_pos;
-    Vector2D M_vel;
-    Vector2D M_pos_resolution;
-    Vector2D M_vel_resolution;
     AngleDeg M_body;
     AngleDeg M_face; // body plus neck
 
@@ -108,11 +118,6 @@ public:
       (types added later do not move it).
     */
     const PlayerType * playerTypePtr() const { return M_player_type; }
-    const Vector2D & pos() const { return M_pos; }
-    const Vector2D & vel() const { return M_vel; }
-    //! As GlobalBallObject::posResolution() and velResolution().
-    const Vector2D & posResolution() const { return M_pos_resolution; }
-    const Vector2D & velResolution() const { return M_vel_resolution; }
     const AngleDeg & body() const { return M_body; }
     const AngleDeg & face() const { return M_face; }
     double recovery() const { return M_recovery; }
@@ -129,28 +134,6 @@ public:
 
     //! A goalie always plays the default type, so marking one also fixes its type id.
     void setTeam(SideID side, int unum, bool goalie);
-    void setPos(const double x, const double y)
-    {
-        M_pos.assign(x, y);
-        M_pos_resolution.assign(
-            GlobalBallObject::UNKNOWN_RESOLUTION, GlobalBallObject::UNKNOWN_RESOLUTION);
-    }
-    void setVel(const double vx, const double vy)
-    {
-        M_vel.assign(vx, vy);
-        M_vel_resolution.assign(
-            GlobalBallObject::UNKNOWN_RESOLUTION, GlobalBallObject::UNKNOWN_RESOLUTION);
-    }
-    void setPos(const Vector2D & pos, const Vector2D & resolution)
-    {
-        M_pos = pos;
-        M_pos_resolution = resolution;
-    }
-    void setVel(const Vector2D & vel, const Vector2D & resolution)
-    {
-        M_vel = vel;
-        M_vel_resolution = resolution;
-    }
     //! The face direction is body plus neck; both are normalised.
     void setAngle(double body, double neck);
     void setArm(double dir);
