@@ -251,6 +251,8 @@ public:
     */
     Number number(double * value)
     {
+        // Not number(value, &resolution) with the resolution dropped: the readers of most
+        // numbers do not want it, and working it out costs a replayed match 4 % more time.
         const char * const p = numberStart();
         if (!p) {
             return Number::NONE;
